@@ -76,7 +76,7 @@ TEST_F(SceneGraphTest, TransitionHooksRunInOrderAndBothScenesRunMeanwhile) {
     d.step(); // frame 31: 30 frames after it started
     EXPECT_EQ(journal, (std::vector<std::string>{"A.exit", "A.cleanup", "B.enterDone"}));
     EXPECT_EQ(d.getRunningScene(), b);
-    EXPECT_EQ(a->updates, 30); // frames 1..30 (its update is gone with the cleanup)
+    EXPECT_EQ(a->updates, 31); // frames 1..31: it leaves at the end of frame 31
     EXPECT_EQ(b->updates, 30); // frames 2..31
 }
 

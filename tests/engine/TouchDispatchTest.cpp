@@ -70,7 +70,8 @@ TEST_F(TouchDispatchTest, ChangesDuringADispatchTakeEffectAfterIt) {
     seen.clear();
     t.touchUp(1, {0, 0});
     t.touchDown(2, {0, 0});
-    EXPECT_EQ(seen, (std::vector<std::string>{"removed.up", "added.down"}));
+    // Unregistered after the first touch-down: the end of its claimed touch no longer reaches it.
+    EXPECT_EQ(seen, (std::vector<std::string>{"added.down"}));
 }
 
 TEST_F(TouchDispatchTest, AReceiverDestroyedDuringADispatchIsNeverCalledAgain) {

@@ -81,6 +81,9 @@ public:
     Renderer* getRenderer() const { return renderer_; }
     void drawScene(Renderer& renderer);
     void setClearColor(const Color4B& c) { clearColor_ = c; }
+    // A node drawn above every scene (host messages); not part of any scene, never run.
+    void setOverlayNode(Node* node) { overlay_ = node; }
+    Node* getOverlayNode() const { return overlay_; }
 
     // --- input, queued and dispatched at the start of the next step
     void queueTouchDown(int id, Vec2 designPoint);
@@ -119,6 +122,7 @@ private:
 
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
+    RefPtr<Node> overlay_;
     Scheduler scheduler_;
     ActionManager actions_;
     TouchDispatcher touches_;

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-// A picture node; anchor (0.5, 0.5) by default, content size = the frame's untrimmed size.
+// A picture node; anchor (0.5, 0.5) by default, content size = the frame's untrimmed size. A trimmed
+// frame is drawn at its place inside that box; flips mirror the picture inside the box.
 class Sprite : public Node {
 public:
     ENGINE_CREATE_FUNC(Sprite)
@@ -22,6 +23,7 @@ public:
 
     void setDisplayFrame(SpriteFrame* frame);
     SpriteFrame* getDisplayFrame() const { return frame_; }
+    Texture2D* getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }
     bool isFrameDisplayed(const SpriteFrame* frame) const { return frame_ == frame; }
     void setFlipX(bool flip) { flipX_ = flip; }
     void setFlipY(bool flip) { flipY_ = flip; }

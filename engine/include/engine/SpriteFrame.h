@@ -1,16 +1,17 @@
 #pragma once
 
 #include "engine/Ref.h"
+#include "engine/Texture2D.h"
 #include "engine/Types.h"
 
 #include <string>
 
 namespace engine {
 
-class Texture2D;
-
-// A picture inside a texture. `rect` is in texture pixels (origin top left); a rotated frame is
-// stored turned 90 degrees clockwise. `offset` and `originalSize` describe trimming, in points.
+// A picture inside a texture. `rect` is in texture pixels (origin top left) with the picture's
+// upright size; a rotated frame is stored turned 90 degrees clockwise, so that it covers
+// rect.height columns and rect.width rows of the texture. `offset` (pixels, y up) moves the trimmed
+// picture's centre away from the centre of the untrimmed box of `originalSize` pixels.
 class SpriteFrame : public Ref {
 public:
     static SpriteFrame* create(Texture2D* texture, const Rect& rectPixels, bool rotated, const Vec2& offsetPixels,

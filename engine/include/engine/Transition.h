@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Scene.h"
+#include "engine/Texture2D.h"
 
 namespace engine {
 
@@ -61,6 +62,9 @@ class TransitionCrossFade : public TransitionScene {
 public:
     static TransitionCrossFade* create(float seconds, Scene* incoming);
     void drawTransition(Renderer& renderer) override;
+
+private:
+    RefPtr<Texture2D> outPicture_; // the outgoing scene drawn offscreen, kept from frame to frame
 };
 
 // A clockwise radial wipe from twelve o'clock uncovers the incoming scene.
@@ -68,6 +72,9 @@ class TransitionRadialCW : public TransitionScene {
 public:
     static TransitionRadialCW* create(float seconds, Scene* incoming);
     void drawTransition(Renderer& renderer) override;
+
+private:
+    RefPtr<Texture2D> outPicture_; // the outgoing scene drawn offscreen, kept from frame to frame
 };
 
 } // namespace engine

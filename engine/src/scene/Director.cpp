@@ -102,6 +102,7 @@ void Director::step() {
 void Director::drawScene(Renderer& renderer) {
     renderer.beginFrame(clearColor_);
     if (running_) running_->visit(renderer, AffineTransform::identity(), 255, Color3B{});
+    if (overlay_) overlay_->visit(renderer, AffineTransform::identity(), 255, Color3B{});
     renderer.endFrame();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Renderer.h"
 #include "engine/Touch.h"
 
@@ -21,6 +22,7 @@ constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 Node::Node() = default;
 
 Node::~Node() {
+    NotificationCenter::getInstance().removeAllObservers(this);
     for (auto& child : children_) child->parent_ = nullptr;
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/Ref.h"
+#include "engine/TMXLayerInfo.h"
+#include "engine/TMXObjectGroup.h"
+#include "engine/TMXTilesetInfo.h"
+#include "engine/Value.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Largest layer accepted (width * height); a bigger declared size is refused before anything is
+// allocated for it.
+inline constexpr std::size_t kTMXMaxLayerTiles = 4'000'000;
+// Largest sum over all layers of one map.
+inline constexpr std::size_t kTMXMaxMapTiles = 16'000'000;
+
+// A TMX map as data: what the file says, with no nodes and no pictures. Orthogonal maps only;
+// layer data as CSV, base64 (plain, zlib, gzip, zstd when built with it) or <tile> elements;
+// embedded and external (.tsx) tilesets.
+struct TMXMapInfo {
+    int mapWidth = 0; // tiles
+    int mapHeight = 0;
+    int tileWidth = 0; // pixels
+    int tileHeight = 0;
+    std::vector<TMXTilesetInfo> tilesets; // by ascending firstGid
+    std::vector<TMXLayerInfo> layers;     // in file order
+    std::vector<RefPtr<TMXObjectGroup>> objectGroups;
+    RefPtr<Dictionary> properties;
+
+    // Null, with the line "<nameForLog>: <reason>" logged, when the text is not a map that can be
+    // shown. baseDir (empty, or ending with '/') is where tileset files and pictures are looked for;
+    // when it is empty they are found through FileUtils.
+    static std::unique_ptr<TMXMapInfo> parse(const char* xml, std::size_t size, const std::string& baseDir,
+                                             const std::string& nameForLog = "map");
+    // Reads and parses a map file given by its full path.
+    static std::unique_ptr<TMXMapInfo> parseFile(const std::string& fullPath);
+
+    // The tileset whose range holds gid (flip flags stripped), or null.
+    const TMXTilesetInfo* tilesetForGid(uint32_t gid) const;
+};
+
+} // namespace engine

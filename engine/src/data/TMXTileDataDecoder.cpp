@@ -1,0 +1,239 @@
+#include "TMXTileDataDecoder.h"
+
+#include "Base64.h"
+
+#include <zlib.h>
+#ifdef ENGINE_HAVE_ZSTD
+#include <zstd.h>
+#endif
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// No deflate stream grows by more than this factor; a declared layer bigger than that cannot be in
+// the data, so it is refused before its buffer is allocated.
+constexpr std::size_t kMaxDeflateRatio = 1032;
+constexpr std::size_t kBytesPerTile = 4;
+
+std::string sizeMismatch(std::size_t got, std::size_t count) {
+    return std::to_string(got) + " tiles of data for a layer of " + std::to_string(count);
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+void unpackLittleEndian(const std::string& bytes, std::vector<uint32_t>& out) {
+    std::size_t count = bytes.size() / kBytesPerTile;
+    out.resize(count);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < count; ++i, p += kBytesPerTile)
+        out[i] = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+                 static_cast<uint32_t>(p[3]) << 24;
+}
+
+} // namespace
+
+bool TMXTileDataDecoder::decode(const pugi::xml_node& data, std::size_t count, std::vector<uint32_t>& out,
+                                std::string& why) {
+    out.clear();
+    if (data.child("chunk")) {
+        why = "chunked layer data (infinite maps) is not supported";
+        return false;
+    }
+    std::string encoding = data.attribute("encoding").value();
+    std::string compression = data.attribute("compression").value();
+    if (encoding.empty()) {
+        if (!compression.empty()) {
+            why = "compression \"" + compression + "\" without an encoding";
+            return false;
+        }
+        return decodeTileElements(data, count, out, why);
+    }
+    if (encoding == "csv") {
+        if (!compression.empty()) {
+            why = "compression \"" + compression + "\" on CSV data";
+            return false;
+        }
+        return decodeCsv(data.child_value(), count, out, why);
+    }
+    if (encoding == "base64") return decodeBase64(data.child_value(), compression, count, out, why);
+    why = "unknown encoding \"" + encoding + "\"";
+    return false;
+}
+
+bool TMXTileDataDecoder::decodeCsv(const char* text, std::size_t count, std::vector<uint32_t>& out,
+                                   std::string& why) {
+    std::size_t length = std::strlen(text);
+    out.reserve(std::min(count, length / 2 + 1));
+    const char* p = text;
+    const char* end = text + length;
+    auto skipSpace = [&] {
+        while (p < end && isSpace(*p))
+            ++p;
+    };
+    skipSpace();
+    if (p == end) {
+        if (count == 0) return true;
+        why = sizeMismatch(0, count);
+        return false;
+    }
+    while (true) {
+        skipSpace();
+        if (p == end || *p < '0' || *p > '9') {
+            why = "CSV data holds something that is not a tile id at tile " + std::to_string(out.size());
+            return false;
+        }
+        uint64_t value = 0;
+        while (p < end && *p >= '0' && *p <= '9') {
+            value = value * 10 + static_cast<uint64_t>(*p - '0');
+            if (value > UINT32_MAX) {
+                why = "CSV tile id out of range at tile " + std::to_string(out.size());
+                return false;
+            }
+            ++p;
+        }
+        if (out.size() == count) {
+            why = "more than " + std::to_string(count) + " tiles of CSV data";
+            return false;
+        }
+        out.push_back(static_cast<uint32_t>(value));
+        skipSpace();
+        if (p == end) break;
+        if (*p != ',') {
+            why = "CSV data holds something that is not a tile id at tile " + std::to_string(out.size());
+            return false;
+        }
+        ++p;
+    }
+    if (out.size() != count) {
+        why = sizeMismatch(out.size(), count);
+        return false;
+    }
+    return true;
+}
+
+bool TMXTileDataDecoder::decodeTileElements(const pugi::xml_node& data, std::size_t count, std::vector<uint32_t>& out,
+                                            std::string& why) {
+    for (pugi::xml_node tile = data.child("tile"); tile; tile = tile.next_sibling("tile")) {
+        if (out.size() == count) {
+            why = "more than " + std::to_string(count) + " <tile> elements";
+            return false;
+        }
+        uint32_t gid = 0;
+        if (pugi::xml_attribute attr = tile.attribute("gid")) {
+            const char* text = attr.value();
+            char* stop = nullptr;
+            unsigned long long v = std::strtoull(text, &stop, 10);
+            if (*text < '0' || *text > '9' || *stop != '\0' || v > UINT32_MAX) {
+                why = "bad gid \"" + std::string(text) + "\" at tile " + std::to_string(out.size());
+                return false;
+            }
+            gid = static_cast<uint32_t>(v);
+        }
+        out.push_back(gid);
+    }
+    if (out.size() != count) {
+        why = sizeMismatch(out.size(), count);
+        return false;
+    }
+    return true;
+}
+
+bool TMXTileDataDecoder::decodeBase64(const char* text, const std::string& compression, std::size_t count,
+                                      std::vector<uint32_t>& out, std::string& why) {
+    std::string packed;
+    if (!engine::decodeBase64(text, packed)) {
+        why = "bad or truncated base64 data";
+        return false;
+    }
+    std::size_t expected = count * kBytesPerTile;
+    std::string bytes;
+    if (compression.empty()) {
+        bytes = std::move(packed);
+    } else if (compression == "zlib" || compression == "gzip") {
+        if (!inflate(packed, compression == "gzip", expected, bytes, why)) return false;
+    } else if (compression == "zstd") {
+        if (!unzstd(packed, expected, bytes, why)) return false;
+    } else {
+        why = "unknown compression \"" + compression + "\"";
+        return false;
+    }
+    if (bytes.size() != expected) {
+        why = std::to_string(bytes.size()) + " bytes of tile data for a layer of " + std::to_string(count) +
+              " tiles (" + std::to_string(expected) + " bytes)";
+        return false;
+    }
+    unpackLittleEndian(bytes, out);
+    return true;
+}
+
+bool TMXTileDataDecoder::inflate(const std::string& packed, bool gzip, std::size_t expected, std::string& bytes,
+                                 std::string& why) {
+    const char* kind = gzip ? "gzip" : "zlib";
+    if (expected / kMaxDeflateRatio > packed.size()) {
+        why = std::string(kind) + " data too short for a layer of " + std::to_string(expected) + " bytes";
+        return false;
+    }
+    z_stream stream{};
+    // 15 window bits; +16 reads the gzip wrapper instead of the zlib one.
+    if (inflateInit2(&stream, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK) {
+        why = std::string("cannot start ") + kind + " decompression";
+        return false;
+    }
+    // One byte of room past the expected size tells "too long" from "exactly right".
+    bytes.resize(expected + 1);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
+    stream.avail_out = static_cast<uInt>(bytes.size());
+    int rc = ::inflate(&stream, Z_FINISH);
+    std::size_t produced = bytes.size() - stream.avail_out;
+    inflateEnd(&stream);
+    if (rc != Z_STREAM_END) {
+        if (produced > expected) {
+            why = std::string(kind) + " data decompresses to more than the layer's " + std::to_string(expected) +
+                  " bytes";
+        } else {
+            why = std::string("broken or truncated ") + kind + " data";
+        }
+        return false;
+    }
+    bytes.resize(produced);
+    return true;
+}
+
+bool TMXTileDataDecoder::unzstd(const std::string& packed, std::size_t expected, std::string& bytes,
+                                std::string& why) {
+#ifdef ENGINE_HAVE_ZSTD
+    unsigned long long declared = ZSTD_getFrameContentSize(packed.data(), packed.size());
+    if (declared == ZSTD_CONTENTSIZE_ERROR) {
+        why = "broken zstd data";
+        return false;
+    }
+    if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared != expected) {
+        why = "zstd data of " + std::to_string(declared) + " bytes for a layer of " + std::to_string(expected) +
+              " bytes";
+        return false;
+    }
+    bytes.resize(expected + 1);
+    std::size_t produced = ZSTD_decompress(bytes.data(), bytes.size(), packed.data(), packed.size());
+    if (ZSTD_isError(produced)) {
+        why = std::string("broken zstd data: ") + ZSTD_getErrorName(produced);
+        return false;
+    }
+    bytes.resize(produced);
+    return true;
+#else
+    (void)packed;
+    (void)expected;
+    (void)bytes;
+    why = "zstd compression is not available in this build";
+    return false;
+#endif
+}
+
+} // namespace engine

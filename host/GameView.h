@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/Types.h"
+
+#include <optional>
+#include <string>
+
+// What the hosts need to know about the game beyond the engine: how to start it, where the pad's
+// buttons are, and the game state that the headless runner dumps.
+namespace gameview {
+
+// Starts the game as the phone does on its first renderer initialisation.
+void launch(int frameWidth, int frameHeight);
+// Makes `name` the current stage (its area number is the digits before the dash) and runs the
+// stage scene at once in place of the running scene.
+void startStage(const std::string& name);
+void setEasyMode(bool easy);
+// Centre of the running scene's pad button 'L', 'R', 'A' or 'S' in design points.
+std::optional<engine::Vec2> padButtonCentre(char button);
+// Class name of the running scene's layer (the incoming scene's during a transition).
+std::string sceneName();
+// The dump's game fields, as JSON members each followed by a comma: "nowArea", "deathCount",
+// "hero", "mapX", "objects" and, with `objectList`, "objectList".
+std::string dumpFields(bool objectList);
+
+} // namespace gameview

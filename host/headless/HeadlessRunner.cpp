@@ -1,0 +1,231 @@
+#include "headless/HeadlessRunner.h"
+
+#include "GameView.h"
+#include "HostSetup.h"
+#include "headless/InputScript.h"
+#include "headless/Json.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/MessageBox.h"
+#include "engine/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace {
+
+// The frame of a 16:9 phone at twice the design size.
+constexpr int kFrameWidth = 1136;
+constexpr int kFrameHeight = 640;
+// Frames played after the input's last event when --frames is not given.
+constexpr int kFramesAfterInput = 600;
+// Pad button touches use their own ids, apart from the raw touches of an input file.
+constexpr int kPadTouchIdBase = 1000;
+
+int padTouchId(char button) { return kPadTouchIdBase + static_cast<int>(std::string("LRAS").find(button)); }
+
+bool needValue(int argc, int i, const std::string& option, std::string& error) {
+    if (i + 1 < argc) return true;
+    error = option + " needs a value";
+    return false;
+}
+
+bool parseScreenshot(const std::string& value, std::pair<int, std::string>& out) {
+    std::size_t colon = value.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= value.size()) return false;
+    char* end = nullptr;
+    long frame = std::strtol(value.c_str(), &end, 10);
+    if (end != value.c_str() + colon || frame < 1) return false;
+    out = {static_cast<int>(frame), value.substr(colon + 1)};
+    return true;
+}
+
+bool savePng(engine::SdlRenderer& renderer, const std::string& path) {
+    engine::SurfacePtr pixels = renderer.readPixels();
+    if (!pixels) return false;
+    if (IMG_SavePNG(pixels.get(), path.c_str()) != 0) {
+        engine::log("screenshot %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+struct Command {
+    std::string title, message;
+};
+
+// Applies one scripted event through the same paths as a device would.
+void apply(const InputEvent& e) {
+    engine::Director& d = engine::Director::getInstance();
+    switch (e.kind) {
+    case InputEvent::Kind::Press:
+    case InputEvent::Kind::Release: {
+        std::optional<engine::Vec2> at = gameview::padButtonCentre(e.button);
+        if (!at) {
+            engine::log("frame %d: no pad button %c on this screen", e.frame, e.button);
+            return;
+        }
+        if (e.kind == InputEvent::Kind::Press) {
+            d.queueTouchDown(padTouchId(e.button), *at);
+        } else {
+            d.queueTouchUp(padTouchId(e.button), *at);
+        }
+        return;
+    }
+    case InputEvent::Kind::TouchDown:
+        d.queueTouchDown(e.id, {static_cast<float>(e.x), static_cast<float>(e.y)});
+        return;
+    case InputEvent::Kind::TouchMove:
+        d.queueTouchMove(e.id, {static_cast<float>(e.x), static_cast<float>(e.y)});
+        return;
+    case InputEvent::Kind::TouchUp:
+        d.queueTouchUp(e.id, {static_cast<float>(e.x), static_cast<float>(e.y)});
+        return;
+    case InputEvent::Kind::Tilt:
+        d.queueAcceleration({e.x, e.y, e.z, static_cast<double>(e.frame) / engine::kFramesPerSecond});
+        return;
+    case InputEvent::Kind::Back:
+        d.queueBackKey();
+        return;
+    }
+}
+
+std::string dumpRecord(uint64_t frame, bool objectList, const std::vector<Command>& commands) {
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    std::string out = "{\"frame\":" + std::to_string(frame) + ",\"scene\":" + json::quote(gameview::sceneName()) + ",";
+    out += gameview::dumpFields(objectList);
+    out += "\"sounds\":[";
+    bool first = true;
+    for (const std::string& s : audio.effectsStartedInFrame(frame)) {
+        out += (first ? "" : ",") + json::quote(s);
+        first = false;
+    }
+    out += "],\"music\":";
+    out += audio.isBackgroundMusicPlaying() ? json::quote(audio.getCurrentMusic()) : "null";
+    out += ",\"commands\":[";
+    first = true;
+    for (const Command& c : commands) {
+        out += std::string(first ? "" : ",") + "{\"title\":" + json::quote(c.title) +
+               ",\"message\":" + json::quote(c.message) + "}";
+        first = false;
+    }
+    return out + "]}";
+}
+
+} // namespace
+
+bool parseHeadlessOptions(int argc, char** argv, int first, HeadlessOptions& o, std::string& error) {
+    for (int i = first; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--headless") {
+            continue;
+        } else if (a == "--easy") {
+            o.easy = true;
+        } else if (a == "--dump-objects") {
+            o.dumpObjects = true;
+        } else if (a == "--stage" || a == "--input" || a == "--dump" || a == "--assets" || a == "--save-dir" ||
+                   a == "--site-url" || a == "--ad-server" || a == "--frames" || a == "--screenshot-at") {
+            if (!needValue(argc, i, a, error)) return false;
+            std::string v = argv[++i];
+            if (a == "--stage") o.stage = v;
+            if (a == "--input") o.inputFile = v;
+            if (a == "--dump") o.dumpFile = v;
+            if (a == "--assets") o.assetsDir = v;
+            if (a == "--save-dir") o.saveDir = v;
+            if (a == "--site-url") o.siteUrl = v;
+            if (a == "--ad-server") o.adServer = v;
+            if (a == "--frames") {
+                char* end = nullptr;
+                long n = std::strtol(v.c_str(), &end, 10);
+                if (*end || n < 1 || n > 100000000) {
+                    error = "--frames needs a whole number from 1 to 100000000";
+                    return false;
+                }
+                o.frames = static_cast<int>(n);
+            }
+            if (a == "--screenshot-at") {
+                std::pair<int, std::string> shot;
+                if (!parseScreenshot(v, shot)) {
+                    error = "--screenshot-at needs FRAME:FILE.png";
+                    return false;
+                }
+                o.screenshots.push_back(shot);
+            }
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+int runHeadless(const HeadlessOptions& o) {
+    InputScript script;
+    std::string error;
+    if (!o.inputFile.empty() && !script.load(o.inputFile, error)) {
+        std::fprintf(stderr, "zandelquest: %s\n", error.c_str());
+        return 2;
+    }
+    std::string saveDir = o.saveDir.empty() ? hostsetup::makeTempDir() : o.saveDir;
+    std::string assets = o.assetsDir.empty() ? hostsetup::defaultAssetsDir() : o.assetsDir;
+    if (saveDir.empty() || !hostsetup::prepare(assets, saveDir, o.siteUrl, o.adServer, error)) {
+        std::fprintf(stderr, "zandelquest: %s\n", error.empty() ? "cannot make a save directory" : error.c_str());
+        return 2;
+    }
+    std::ofstream dump;
+    if (!o.dumpFile.empty()) {
+        dump.open(o.dumpFile, std::ios::trunc);
+        if (!dump) {
+            std::fprintf(stderr, "zandelquest: cannot write %s\n", o.dumpFile.c_str());
+            return 2;
+        }
+    }
+
+    engine::AudioEngine::getInstance().setHeadless(true);
+    std::vector<Command> commands;
+    engine::setMessageBoxHandler([&](const std::string& message, const std::string& title) {
+        engine::log("host command %s: %s", title.c_str(), message.c_str());
+        commands.push_back({title, message});
+    });
+
+    gameview::launch(kFrameWidth, kFrameHeight);
+    if (o.easy) gameview::setEasyMode(true);
+    if (!o.stage.empty()) gameview::startStage(o.stage);
+
+    std::map<int, std::vector<std::string>> shots;
+    for (const auto& [frame, file] : o.screenshots) shots[frame].push_back(file);
+    std::unique_ptr<engine::SdlRenderer> renderer;
+
+    int frames = o.frames > 0 ? o.frames : std::max(kFramesAfterInput, script.lastFrame() + kFramesAfterInput);
+    engine::Director& d = engine::Director::getInstance();
+    int status = 0;
+    for (int frame = 1; frame <= frames && !d.isEnded(); ++frame) {
+        for (const InputEvent& e : script.eventsAt(frame)) apply(e);
+        commands.clear();
+        d.step();
+        if (dump.is_open()) dump << dumpRecord(d.getFrameCount(), o.dumpObjects, commands) << '\n';
+        auto shot = shots.find(frame);
+        if (shot != shots.end()) {
+            if (!renderer) renderer = engine::SdlRenderer::createHeadless(kFrameWidth, kFrameHeight);
+            if (!renderer) {
+                status = 1;
+                continue;
+            }
+            d.drawScene(*renderer);
+            for (const std::string& file : shot->second)
+                if (!savePng(*renderer, file)) status = 1;
+        }
+    }
+    engine::setMessageBoxHandler({});
+    d.reset();
+    renderer.reset();
+    return status;
+}

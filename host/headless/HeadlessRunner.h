@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Plays the game at a fixed 60 frames per second with no window and no sound device, as fast as
+// it can: scripted input in, a JSON Lines dump and screenshots out.
+struct HeadlessOptions {
+    std::string stage;
+    bool easy = false;
+    std::string inputFile;
+    int frames = -1; // default: the input's last frame + 600, at least 600
+    std::string dumpFile;
+    bool dumpObjects = false;
+    std::vector<std::pair<int, std::string>> screenshots; // frame, PNG file
+    std::string assetsDir;
+    std::string saveDir;
+    std::string siteUrl;
+    std::string adServer;
+};
+
+// Parses the options after "play --headless"; false with a message on a bad option.
+bool parseHeadlessOptions(int argc, char** argv, int first, HeadlessOptions& options, std::string& error);
+
+// Runs the game; the process exit code (0 on success).
+int runHeadless(const HeadlessOptions& options);

@@ -1,0 +1,157 @@
+#include "InputScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool readButton(std::istringstream& in, char& button) {
+    std::string b;
+    if (!(in >> b) || b.size() != 1 || std::string("LRAS").find(b[0]) == std::string::npos) return false;
+    button = b[0];
+    return true;
+}
+
+bool finite(double v) { return std::isfinite(v); }
+
+// Parses one non-blank, non-comment line; the reason on failure.
+bool parseLine(const std::string& line, InputEvent& e, std::string& reason) {
+    std::istringstream in(line);
+    std::string word;
+    long frame = 0;
+    if (!(in >> frame)) {
+        reason = "expected a frame number";
+        return false;
+    }
+    if (frame < 1 || frame > 100000000) {
+        reason = "frame must be from 1 to 100000000";
+        return false;
+    }
+    e.frame = static_cast<int>(frame);
+    if (!(in >> word)) {
+        reason = "expected an event after the frame";
+        return false;
+    }
+    if (word == "press" || word == "release") {
+        e.kind = word == "press" ? InputEvent::Kind::Press : InputEvent::Kind::Release;
+        if (!readButton(in, e.button)) {
+            reason = "expected L, R, A or S after " + word;
+            return false;
+        }
+    } else if (word == "touch") {
+        std::string phase;
+        in >> phase;
+        if (phase == "down") {
+            e.kind = InputEvent::Kind::TouchDown;
+        } else if (phase == "move") {
+            e.kind = InputEvent::Kind::TouchMove;
+        } else if (phase == "up") {
+            e.kind = InputEvent::Kind::TouchUp;
+        } else {
+            reason = "expected down, move or up after touch";
+            return false;
+        }
+        if (!(in >> e.id >> e.x >> e.y) || !finite(e.x) || !finite(e.y)) {
+            reason = "expected ID X Y after touch " + phase;
+            return false;
+        }
+    } else if (word == "tilt") {
+        e.kind = InputEvent::Kind::Tilt;
+        if (!(in >> e.x >> e.y >> e.z) || !finite(e.x) || !finite(e.y) || !finite(e.z)) {
+            reason = "expected X Y Z after tilt";
+            return false;
+        }
+    } else if (word == "back") {
+        e.kind = InputEvent::Kind::Back;
+    } else {
+        reason = "unknown event '" + word + "'";
+        return false;
+    }
+    std::string extra;
+    if (in >> extra) {
+        reason = "unexpected '" + extra + "' at the end";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool InputScript::parse(const std::string& text, std::string& error) {
+    events_.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        InputEvent e;
+        std::string reason;
+        if (!parseLine(line, e, reason)) {
+            error = "line " + std::to_string(number) + ": " + reason;
+            events_.clear();
+            return false;
+        }
+        events_.push_back(e);
+    }
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool InputScript::load(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!parse(text.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+std::vector<InputEvent> InputScript::eventsAt(int frame) const {
+    auto lo = std::lower_bound(events_.begin(), events_.end(), frame,
+                               [](const InputEvent& e, int f) { return e.frame < f; });
+    std::vector<InputEvent> out;
+    for (auto it = lo; it != events_.end() && it->frame == frame; ++it) out.push_back(*it);
+    return out;
+}
+
+std::string InputScript::format(const InputEvent& e) {
+    std::ostringstream out;
+    out.precision(9);
+    out << e.frame << ' ';
+    switch (e.kind) {
+    case InputEvent::Kind::Press:
+        out << "press " << e.button;
+        break;
+    case InputEvent::Kind::Release:
+        out << "release " << e.button;
+        break;
+    case InputEvent::Kind::TouchDown:
+        out << "touch down " << e.id << ' ' << e.x << ' ' << e.y;
+        break;
+    case InputEvent::Kind::TouchMove:
+        out << "touch move " << e.id << ' ' << e.x << ' ' << e.y;
+        break;
+    case InputEvent::Kind::TouchUp:
+        out << "touch up " << e.id << ' ' << e.x << ' ' << e.y;
+        break;
+    case InputEvent::Kind::Tilt:
+        out << "tilt " << e.x << ' ' << e.y << ' ' << e.z;
+        break;
+    case InputEvent::Kind::Back:
+        out << "back";
+        break;
+    }
+    return out.str();
+}

@@ -1,0 +1,53 @@
+// zandelquest: the desktop host (a window), the headless runner and the map inspector.
+#include "desktop/DesktopHost.h"
+#include "headless/HeadlessRunner.h"
+#include "headless/MapInfo.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  zandelquest [--stage NAME] [--easy] [--record FILE] [--fullscreen] [--assets DIR] [--save-dir DIR]\n"
+    "              [--site-url URL] [--ad-server URL]\n"
+    "  zandelquest play --headless [--stage NAME] [--easy] [--input FILE] [--frames N] [--dump FILE]\n"
+    "              [--dump-objects] [--screenshot-at F:FILE.png ...] [--assets DIR] [--save-dir DIR]\n"
+    "              [--site-url URL] [--ad-server URL]\n"
+    "  zandelquest map-info FILE.tmx\n";
+
+bool hasHeadless(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--headless") == 0) return true;
+    return false;
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "zandelquest: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string command = argc > 1 ? argv[1] : "";
+    std::string error;
+    if (command == "--help" || command == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == "map-info") {
+        if (argc != 3) return usageError("map-info takes one map file");
+        return printMapInfo(argv[2]);
+    }
+    if (command == "play" && hasHeadless(argc, argv)) {
+        HeadlessOptions options;
+        if (!parseHeadlessOptions(argc, argv, 2, options, error)) return usageError(error);
+        return runHeadless(options);
+    }
+    DesktopOptions options;
+    if (!parseDesktopOptions(argc, argv, command == "play" ? 2 : 1, options, error)) return usageError(error);
+    return runDesktop(options);
+}

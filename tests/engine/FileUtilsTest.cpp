@@ -1,0 +1,134 @@
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class LogCapture {
+public:
+    LogCapture() { setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    ~LogCapture() { setLogSink({}); }
+    bool contains(const std::string& part) const {
+        for (const std::string& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+// A fresh asset root "<tmp>/.../root" with a file beside it that no lookup may reach.
+class FileUtilsRoot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base_ = fs::temp_directory_path() /
+                ("file_utils_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = base_ / "root";
+        fs::create_directories(root_);
+        write(base_ / "secret.txt", "outside");
+        previousRoot_ = files_.getAssetRoot();
+        previousOrder_ = files_.getSearchResolutionsOrder();
+        files_.setAssetRoot(root_.string());
+    }
+    void TearDown() override {
+        files_.setAssetRoot(previousRoot_);
+        files_.setSearchResolutionsOrder(previousOrder_);
+        std::error_code ec;
+        fs::remove_all(base_, ec);
+    }
+    static void write(const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    FileUtils& files_ = FileUtils::getInstance();
+    fs::path base_, root_;
+    std::string previousRoot_;
+    std::vector<std::string> previousOrder_;
+};
+
+TEST_F(FileUtilsRoot, ResolutionDirectoriesAreTriedInOrderThenTheRoot) {
+    write(root_ / "sound" / "a.wav", "");
+    write(root_ / "map-2x" / "a.wav", "");
+    write(root_ / "a.wav", "");
+    write(root_ / "map-2x" / "b.tmx", "");
+    write(root_ / "b.tmx", "");
+    write(root_ / "c.png", "");
+    write(root_ / "map-2x" / "sub" / "d.tsx", "");
+    fs::create_directories(root_ / "map-2x" / "dir.png");
+    files_.setSearchResolutionsOrder({"sound", "map-2x/"});
+
+    const std::pair<const char*, fs::path> cases[] = {
+        {"a.wav", root_ / "sound" / "a.wav"},
+        {"b.tmx", root_ / "map-2x" / "b.tmx"},
+        {"c.png", root_ / "c.png"},
+        {"sub/d.tsx", root_ / "map-2x" / "sub" / "d.tsx"},
+        {"./c.png", root_ / "c.png"},
+        {"missing.png", ""},
+        {"dir.png", ""}, // a directory is not a resource
+        {"", ""},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(files_.fullPathForFilename(name), expected.string()) << name;
+
+    files_.setSearchResolutionsOrder({"map-2x", "sound"});
+    EXPECT_EQ(files_.fullPathForFilename("a.wav"), (root_ / "map-2x" / "a.wav").string());
+}
+
+TEST_F(FileUtilsRoot, NamesThatLeaveTheRootAreRefused) {
+    const std::pair<const char*, bool> names[] = {
+        {"a.png", true},          {"map-2x/1-1.tmx", true}, {"..a.png", true},     {"a..png", true},
+        {"./a.png", true},        {"", false},              {"..", false},         {"../a.png", false},
+        {"dir/../../a", false},   {"dir/..", false},        {"/etc/passwd", false}, {"a\\..\\..\\b", false},
+        {"C:\\windows", false},
+    };
+    for (const auto& [name, safe] : names)
+        EXPECT_EQ(FileUtils::isSafeRelativeName(name), safe) << name;
+
+    LogCapture logs;
+    EXPECT_EQ(files_.fullPathForFilename("../secret.txt"), "");
+    EXPECT_TRUE(logs.contains("../secret.txt: refused")) << (logs.lines.empty() ? "" : logs.lines[0]);
+    // A full path the game built itself (the writable directory) is used as it is.
+    std::string outside = (base_ / "secret.txt").string();
+    EXPECT_EQ(files_.fullPathForFilename(outside), outside);
+    EXPECT_EQ(files_.fullPathForFilename((base_ / "none.txt").string()), "");
+}
+
+TEST_F(FileUtilsRoot, ReadsWholeFilesAndNamesTheOnesItCannot) {
+    const std::string bytes("a\0b\r\n\xff", 6);
+    write(root_ / "bin.dat", bytes);
+    std::string out;
+    ASSERT_TRUE(files_.readFile(files_.fullPathForFilename("bin.dat"), out));
+    EXPECT_EQ(out, bytes);
+
+    LogCapture logs;
+    std::string missing = (root_ / "gone.dat").string();
+    EXPECT_FALSE(files_.readFile(missing, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(logs.contains(missing + ": cannot read")) << (logs.lines.empty() ? "" : logs.lines[0]);
+    EXPECT_FALSE(files_.readFile(root_.string(), out)); // a directory
+}
+
+TEST_F(FileUtilsRoot, WritablePathIsCreatedAndEndsWithASlash) {
+    std::string previous = files_.getWritablePath();
+    fs::path dir = base_ / "save" / "deeper";
+    files_.setWritablePath(dir.string());
+    EXPECT_EQ(files_.getWritablePath(), dir.string() + "/");
+    EXPECT_TRUE(fs::is_directory(dir));
+    files_.setWritablePath(dir.string() + "/");
+    EXPECT_EQ(files_.getWritablePath(), dir.string() + "/");
+    files_.setWritablePath(previous);
+}
+
+} // namespace

@@ -1,0 +1,312 @@
+#include "engine/Settings.h"
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "settings-test-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture() {
+        setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~LogCapture() { setLogSink({}); }
+    std::string all() const {
+        std::string s;
+        for (const auto& l : lines)
+            s += l + "\n";
+        return s;
+    }
+};
+
+void makeDatabase(const fs::path& file, const std::vector<std::string>& statements) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    for (const auto& sql : statements) {
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+}
+
+std::vector<fs::path> asideFiles(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+struct SettingsTest : ::testing::Test {
+    TempDir dir;
+    Settings& settings = Settings::getInstance();
+    fs::path file() const { return dir.path / Settings::kDefaultFileName; }
+    void SetUp() override { settings.close(); }
+    void TearDown() override { settings.close(); }
+};
+
+TEST_F(SettingsTest, ValuesSurviveReopenWithKeysAndTextTakenLiterally) {
+    struct Case {
+        std::string key;
+        std::string text;
+    };
+    // Quotes and SQL in keys and values must be stored as they are, never run.
+    const std::vector<Case> texts = {
+        {"NOW_AREA", "1-3"},
+        {"it's", "a 'quoted' \"value\""},
+        {"x'); DROP TABLE settings; --", "'; DELETE FROM settings; --"},
+        {"EMPTY", ""},
+        {"UTF8", "\xE3\x82\xB6\xE3\x83\xB3\xE3\x83\x87\xE3\x83\xAB"},
+        {std::string("NUL\0KEY", 7), std::string("a\0b", 3)},
+    };
+    const std::vector<std::pair<std::string, int>> ints = {
+        {"DEATH_COUNT", 12}, {"NEGATIVE", -1}, {"MAX", INT_MAX}, {"MIN", INT_MIN}, {"ZERO", 0}};
+
+    ASSERT_TRUE(settings.open(dir.path.string()));
+    EXPECT_EQ(settings.getPath(), file().string());
+    for (const auto& c : texts)
+        settings.setStringForKey(c.key, c.text);
+    for (const auto& [key, value] : ints)
+        settings.setIntegerForKey(key, value);
+    ASSERT_TRUE(settings.flush());
+    settings.setIntegerForKey("DEATH_COUNT", 13); // pending: close keeps it
+    settings.close();
+
+    ASSERT_TRUE(settings.open(file().string()));
+    for (const auto& c : texts) {
+        EXPECT_TRUE(settings.hasKey(c.key)) << c.key;
+        EXPECT_EQ(settings.getStringForKey(c.key, "default"), c.text) << c.key;
+    }
+    for (const auto& [key, value] : ints) {
+        int expected = key == "DEATH_COUNT" ? 13 : value;
+        EXPECT_EQ(settings.getIntegerForKey(key, 777), expected) << key;
+    }
+    EXPECT_FALSE(settings.hasKey("ABSENT"));
+    EXPECT_EQ(settings.getIntegerForKey("ABSENT", 50), 50);
+    EXPECT_EQ(settings.getStringForKey("ABSENT", "NONE"), "NONE");
+    // Values read across kinds the way a text store would give them.
+    EXPECT_EQ(settings.getStringForKey("NEGATIVE"), "-1");
+    EXPECT_EQ(settings.getIntegerForKey("NOW_AREA"), 1);
+    EXPECT_EQ(settings.getIntegerForKey("UTF8", 9), 0);
+}
+
+TEST_F(SettingsTest, UnusableLocationKeepsTheStoreInMemory) {
+    LogCapture logs;
+    fs::path missing = dir.path / "no-such-dir" / "settings.sqlite";
+    EXPECT_FALSE(settings.open(missing.string()));
+    ASSERT_FALSE(logs.lines.empty());
+    EXPECT_NE(logs.all().find(missing.string()), std::string::npos) << logs.all();
+    settings.setIntegerForKey("LIFE", 99);
+    EXPECT_EQ(settings.getIntegerForKey("LIFE"), 99);
+    EXPECT_FALSE(settings.flush());
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(SettingsTest, DamagedDatabaseIsMovedAsideAndReplacedByAnEmptyStore) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        const char* reason; // part of the log line
+    };
+    const std::vector<Case> cases = {
+        {"garbage bytes",
+         [](const fs::path& f) {
+             std::ofstream(f, std::ios::binary) << std::string(3000, '\x5a') << "not a database at all";
+         },
+         "file is not a database"},
+        {"table with the wrong schema",
+         [](const fs::path& f) {
+             makeDatabase(f, {"CREATE TABLE settings (id INTEGER, data BLOB)",
+                              "INSERT INTO settings VALUES (1, x'00')"});
+         },
+         "wrong schema"},
+        {"truncated database",
+         [](const fs::path& f) {
+             std::vector<std::string> sql = {
+                 "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)", "BEGIN"};
+             for (int i = 0; i < 2000; ++i) {
+                 sql.push_back("INSERT INTO settings VALUES ('KEY" + std::to_string(i) + "', '" +
+                               std::string(100, 'v') + "')");
+             }
+             sql.push_back("COMMIT");
+             makeDatabase(f, sql);
+             fs::resize_file(f, fs::file_size(f) * 2 / 5);
+         },
+         "quick check failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        fs::path f = caseDir.path / Settings::kDefaultFileName;
+        c.damage(f);
+        std::string before;
+        {
+            std::ifstream in(f, std::ios::binary);
+            before.assign(std::istreambuf_iterator<char>(in), {});
+        }
+
+        LogCapture logs;
+        ASSERT_TRUE(settings.open(f.string()));
+        ASSERT_EQ(logs.lines.size(), 1u) << logs.all();
+        EXPECT_NE(logs.lines[0].find(f.string()), std::string::npos) << logs.lines[0];
+        EXPECT_NE(logs.lines[0].find(c.reason), std::string::npos) << logs.lines[0];
+        EXPECT_FALSE(settings.hasKey("KEY1"));
+
+        auto aside = asideFiles(caseDir.path);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].filename().string().rfind("settings.sqlite.corrupt-", 0), 0u) << aside[0];
+        std::ifstream in(aside[0], std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == before)
+            << "the old file is kept as it was";
+
+        // The replacement is a working store.
+        settings.setIntegerForKey("DEATH_COUNT", 4);
+        ASSERT_TRUE(settings.flush());
+        settings.close();
+        ASSERT_TRUE(settings.open(f.string()));
+        EXPECT_EQ(settings.getIntegerForKey("DEATH_COUNT"), 4);
+        settings.close();
+    }
+}
+
+TEST_F(SettingsTest, DatabaseLockedByAnotherProcessIsLeftAlone) {
+    makeDatabase(file(), {"CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
+                          "INSERT INTO settings VALUES ('DEATH_COUNT', 7)"});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    LogCapture logs;
+    EXPECT_FALSE(settings.open(file().string()));
+    EXPECT_NE(logs.all().find("memory only"), std::string::npos) << logs.all();
+    EXPECT_TRUE(asideFiles(dir.path).empty()) << "a locked store is not damaged";
+    settings.close();
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(settings.open(file().string()));
+    EXPECT_EQ(settings.getIntegerForKey("DEATH_COUNT"), 7);
+}
+
+// Runs `child` in a forked process that reports progress on a pipe, reads its reports with
+// `parent` until that returns false, then kills it with SIGKILL.
+void runChildAndKill(const std::function<void(int reportFd)>& child,
+                     const std::function<bool(int value)>& parent) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        child(fds[1]);
+        for (;;)
+            ::pause(); // wait to be killed
+    }
+    ::close(fds[1]);
+    std::string failure;
+    for (bool more = true; more && failure.empty();) {
+        pollfd p{fds[0], POLLIN, 0};
+        int value = 0;
+        if (::poll(&p, 1, 20000) != 1) {
+            failure = "child did not report";
+        } else if (::read(fds[0], &value, sizeof value) != static_cast<ssize_t>(sizeof value)) {
+            failure = "child ended early";
+        } else {
+            more = parent(value);
+        }
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(fds[0]);
+    ASSERT_EQ(failure, "") << "child exit status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+void report(int fd, int value) {
+    if (::write(fd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) ::_exit(2);
+}
+
+TEST_F(SettingsTest, KilledProcessKeepsTheLastFlushedValues) {
+    const std::string path = file().string();
+    runChildAndKill(
+        [&](int fd) {
+            Settings& s = Settings::getInstance();
+            if (!s.open(path)) ::_exit(3);
+            s.setIntegerForKey("DEATH_COUNT", 1);
+            s.setStringForKey("NOW_AREA", "1-1");
+            if (!s.flush()) ::_exit(4);
+            s.setIntegerForKey("DEATH_COUNT", 2);
+            s.setStringForKey("NOW_AREA", "1-2");
+            s.setIntegerForKey("CLEAR_STAGE", 5);
+            report(fd, 1);
+        },
+        [](int) { return false; });
+
+    ASSERT_TRUE(settings.open(path));
+    EXPECT_EQ(settings.getIntegerForKey("DEATH_COUNT", -1), 1);
+    EXPECT_EQ(settings.getStringForKey("NOW_AREA", "NONE"), "1-1");
+    EXPECT_FALSE(settings.hasKey("CLEAR_STAGE"));
+}
+
+TEST_F(SettingsTest, KillDuringFlushesLeavesEveryKeyFromOneFlush) {
+    const std::string path = file().string();
+    const std::vector<std::string> keys = {"REVIEW", "DEATH_COUNT", "LIFE", "NOW_STAGE"};
+    constexpr int kReportsBeforeKill = 40;
+    int lastReported = 0;
+    runChildAndKill(
+        [&](int fd) {
+            Settings& s = Settings::getInstance();
+            if (!s.open(path)) ::_exit(3);
+            for (int generation = 1;; ++generation) {
+                for (const auto& key : keys)
+                    s.setIntegerForKey(key, generation);
+                if (!s.flush()) ::_exit(4);
+                report(fd, generation);
+                // Never flushed: must not show up after the kill.
+                for (const auto& key : keys)
+                    s.setIntegerForKey(key, -generation);
+            }
+        },
+        [&](int generation) {
+            lastReported = generation;
+            return generation < kReportsBeforeKill;
+        });
+
+    ASSERT_TRUE(settings.open(path));
+    int first = settings.getIntegerForKey(keys[0], 0);
+    EXPECT_GE(first, lastReported);
+    for (const auto& key : keys)
+        EXPECT_EQ(settings.getIntegerForKey(key, 0), first) << key;
+}
+
+} // namespace

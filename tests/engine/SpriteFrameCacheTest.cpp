@@ -1,0 +1,240 @@
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/SdlRenderer.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Color4B kNone{0, 0, 0, 0}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255}, kYellow{255, 255, 0, 255};
+constexpr Color4B kClear{40, 40, 40, 255};
+
+std::string rgb(const Color4B& c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+// The picture the atlas fixtures describe (12x8 pixels):
+//   plain.png   at (0,0), 4x4, red;
+//   turned.png  a 6x4 picture of four coloured quarters, stored turned clockwise at (4,0) as 4x6;
+//   trimmed.png the 4x4 yellow part, at (8,0), of a 12x12 picture that is otherwise empty.
+Color4B upright(int x, int y) { // the 6x4 picture of turned.png, y down
+    bool left = x < 3, top = y < 2;
+    return top ? (left ? kRed : kGreen) : (left ? kBlue : kWhite);
+}
+
+Color4B atlasPixel(int x, int y) {
+    if (x < 4 && y < 4) return kRed;
+    // Turning a W x H picture clockwise puts its pixel (u, v) at (H - 1 - v, u).
+    if (x >= 4 && x < 8 && y < 6) return upright(y, 3 - (x - 4));
+    if (x >= 8 && y < 4) return kYellow;
+    return kNone;
+}
+
+void writeAtlasPicture(const std::string& path) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 12, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) {
+            Color4B c = atlasPixel(x, y);
+            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+
+class LogCapture {
+public:
+    LogCapture() { setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    ~LogCapture() { setLogSink({}); }
+    bool contains(const std::string& part) const {
+        for (const std::string& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+std::string plist(const std::string& frames, const std::string& metadata) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key>" + frames +
+           "<key>metadata</key><dict>" + metadata + "</dict></dict></plist>\n";
+}
+
+// The fixture atlases and their picture, copied into a fresh directory.
+struct SpriteFrameCacheTest : ::testing::Test {
+    Director& d = Director::getInstance();
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    std::string dir;
+
+    void SetUp() override {
+        d.reset();
+        d.setContentScaleFactor(2);
+        d.setDesignResolutionSize(568, 320, ResolutionPolicy::ShowAll);
+        d.createView(1136, 640);
+        d.setClearColor(kClear);
+        cache.removeAll();
+        char pattern[] = "/tmp/zq-atlas-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        dir = pattern;
+        for (const auto& entry : fs::directory_iterator(std::string(ZQ_FIXTURES) + "/atlas"))
+            fs::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+        writeAtlasPicture(dir + "/atlas.png");
+        writeAtlasPicture(dir + "/format0.png"); // format 0 names no picture: it is the one beside
+    }
+    void TearDown() override {
+        d.reset();
+        cache.removeAll();
+        TextureCache::getInstance().removeAllTextures();
+        fs::remove_all(dir);
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream(dir + "/" + name) << text;
+        return dir + "/" + name;
+    }
+};
+
+TEST_F(SpriteFrameCacheTest, EveryFormatGivesTheSameFrames) {
+    for (const char* file : {"format0.plist", "format1.plist", "format2.plist", "format3.plist"}) {
+        SCOPED_TRACE(file);
+        cache.removeAll();
+        ASSERT_TRUE(cache.addSpriteFramesWithFile(dir + "/" + file));
+        SpriteFrame* plain = cache.spriteFrameByName("plain.png");
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(plain->getRectInPixels(), Rect(0, 0, 4, 4));
+        EXPECT_EQ(plain->getOriginalSize(), Size(2, 2));
+        EXPECT_EQ(plain->getTrimmedRectInPoints(), Rect(0, 0, 2, 2));
+        SpriteFrame* trimmed = cache.spriteFrameByName("trimmed.png");
+        ASSERT_TRUE(trimmed);
+        EXPECT_EQ(trimmed->getRectInPixels(), Rect(8, 0, 4, 4));
+        EXPECT_EQ(trimmed->getOffsetInPixels(), Vec2(3, -2));
+        EXPECT_EQ(trimmed->getOriginalSize(), Size(6, 6));
+        // Centred in the 12x12 box, moved 3 right and 2 down: lower-left corner at (7, 2) pixels.
+        EXPECT_EQ(trimmed->getTrimmedRectInPoints(), Rect(3.5f, 1, 2, 2));
+        EXPECT_EQ(trimmed->getTexture()->getPixelsWide(), 12);
+    }
+    SpriteFrame* turned = cache.spriteFrameByName("turned.png"); // format 3, the last loaded
+    ASSERT_TRUE(turned);
+    EXPECT_TRUE(turned->isRotated());
+    EXPECT_EQ(turned->getOriginalSize(), Size(3, 2));
+    EXPECT_EQ(cache.spriteFrameByName("plain-alias.png"), cache.spriteFrameByName("plain.png"));
+}
+
+TEST_F(SpriteFrameCacheTest, TurnedAndTrimmedFramesDrawTheirPixelsInPlace) {
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(dir + "/format2.plist"));
+    auto renderer = SdlRenderer::createHeadless(1136, 640);
+    ASSERT_TRUE(renderer);
+    Scene* scene = Scene::create();
+    Sprite* turned = Sprite::createWithSpriteFrameName("turned.png");
+    Sprite* trimmed = Sprite::createWithSpriteFrameName("trimmed.png");
+    Sprite* mirrored = Sprite::createWithSpriteFrameName("trimmed.png");
+    ASSERT_TRUE(turned && trimmed && mirrored);
+    EXPECT_EQ(turned->getContentSize(), Size(3, 2));
+    EXPECT_EQ(trimmed->getContentSize(), Size(6, 6));
+    turned->setPosition(100, 100); // box (98.5, 99) to (101.5, 101)
+    trimmed->setPosition(200, 100); // box (197, 97) to (203, 103)
+    mirrored->setPosition(300, 100);
+    mirrored->setFlipX(true);
+    scene->addChild(turned);
+    scene->addChild(trimmed);
+    scene->addChild(mirrored);
+    d.runWithScene(scene);
+    d.drawScene(*renderer);
+    SurfacePtr s = renderer->readPixels();
+    auto at = [&](float x, float y) {
+        auto* p = static_cast<const uint8_t*>(s->pixels) + static_cast<int>((320 - y) * 2) * s->pitch +
+                  static_cast<int>(x * 2) * 4;
+        return rgb({p[0], p[1], p[2], p[3]});
+    };
+    if (getenv("ZQ_DUMP")) for (int y = 436; y < 444; ++y) { for (int x = 195; x < 205; ++x) { auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4; printf("%02x%02x%02x ", p[0], p[1], p[2]); } printf("\n"); }
+    EXPECT_EQ(at(99.25f, 100.5f), rgb(kRed));
+    EXPECT_EQ(at(100.75f, 100.5f), rgb(kGreen));
+    EXPECT_EQ(at(99.25f, 99.5f), rgb(kBlue));
+    EXPECT_EQ(at(100.75f, 99.5f), rgb(kWhite));
+    EXPECT_EQ(at(98.25f, 100), rgb(kClear));
+    EXPECT_EQ(at(101.75f, 100), rgb(kClear));
+    // The trimmed part covers (3.5, 1) to (5.5, 3) inside its box; the rest of the box is empty.
+    EXPECT_EQ(at(201.5f, 99), rgb(kYellow));
+    EXPECT_EQ(at(198.5f, 99), rgb(kClear));
+    EXPECT_EQ(at(201.5f, 101.5f), rgb(kClear));
+    // Mirrored, the part moves to (0.5, 1) to (2.5, 3).
+    EXPECT_EQ(at(298.5f, 99), rgb(kYellow));
+    EXPECT_EQ(at(301.5f, 99), rgb(kClear));
+}
+
+TEST_F(SpriteFrameCacheTest, BrokenAtlasAddsNothingAndSaysWhy) {
+    const std::string good = "<key>good.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict>";
+    const std::string meta = "<key>format</key><integer>2</integer><key>textureFileName</key><string>atlas.png</string>";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"not a property list", "frames: none", "bad.plist"},
+        {"no frames", plist("<string>x</string>", meta), "frames"},
+        {"bad rectangle",
+         plist("<dict>" + good + "<key>b.png</key><dict><key>frame</key><string>{{0,0},{4}}</string></dict></dict>",
+               meta),
+         "b.png"},
+        {"bad offset",
+         plist("<dict>" + good +
+                   "<key>b.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key>"
+                   "<string>{1;2}</string></dict></dict>",
+               meta),
+         "offset"},
+        {"outside the picture",
+         plist("<dict>" + good + "<key>b.png</key><dict><key>frame</key><string>{{10,0},{4,4}}</string></dict></dict>",
+               meta),
+         "outside"},
+        {"turned outside the picture",
+         plist("<dict>" + good +
+                   "<key>b.png</key><dict><key>frame</key><string>{{0,0},{12,4}}</string><key>rotated</key><true/>"
+                   "</dict></dict>",
+               meta),
+         "outside"},
+        {"frame not a dictionary", plist("<dict>" + good + "<key>b.png</key><string>x</string></dict>", meta),
+         "b.png"},
+        {"unknown format", plist("<dict>" + good + "</dict>", "<key>format</key><integer>7</integer>"), "format 7"},
+        {"missing picture",
+         plist("<dict>" + good + "</dict>",
+               "<key>format</key><integer>2</integer><key>textureFileName</key><string>gone.png</string>"),
+         "gone.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = write("bad.plist", c.text);
+        LogCapture logs;
+        EXPECT_FALSE(cache.addSpriteFramesWithFile(path));
+        EXPECT_FALSE(cache.hasSpriteFrame("good.png"));
+        EXPECT_TRUE(logs.contains(c.logged));
+        EXPECT_TRUE(logs.contains("bad.plist"));
+    }
+    LogCapture logs;
+    EXPECT_FALSE(cache.addSpriteFramesWithFile("no-such-atlas.plist"));
+    EXPECT_TRUE(logs.contains("no-such-atlas.plist"));
+}
+
+TEST_F(SpriteFrameCacheTest, RemoveAllForgetsFramesAndLetsTheAtlasLoadAgain) {
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(dir + "/format2.plist"));
+    RefPtr<SpriteFrame> held = cache.spriteFrameByName("plain.png");
+    cache.removeAll();
+    EXPECT_FALSE(cache.hasSpriteFrame("plain.png"));
+    EXPECT_EQ(held->getRectInPixels(), Rect(0, 0, 4, 4)); // a held frame stays usable
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(dir + "/format2.plist"));
+    EXPECT_TRUE(cache.hasSpriteFrame("plain.png"));
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "StageChecker.h"
+
+#include "engine/TMXMapInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using stagecheck::Breach;
+using stagecheck::StageChecker;
+
+namespace {
+
+const fs::path kFixtures = fs::path(ZQ_FIXTURES) / "stagecheck";
+
+// A small pack in a temporary directory: the fixture maps and atlas, plus empty stand-ins for the
+// music and the tileset picture, which the checker only needs to find.
+class StageCheckerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pack_ = fs::temp_directory_path() / ("stagecheck-" + std::to_string(getpid()));
+        fs::remove_all(pack_);
+        fs::copy(kFixtures, pack_, fs::copy_options::recursive);
+        fs::create_directories(pack_ / "sound");
+        std::ofstream(pack_ / "sound" / "fixture.mp3");
+        std::ofstream(pack_ / "map-2x" / "tiles.png");
+        std::ofstream(pack_ / "world" / "tiles.png");
+    }
+    void TearDown() override { fs::remove_all(pack_); }
+
+    std::vector<std::string> check(const std::string& map, const StageChecker& checker) const {
+        std::vector<std::string> lines;
+        for (const Breach& b : checker.checkMap((pack_ / map).string())) {
+            EXPECT_EQ(b.file, fs::path(map).filename().string()) << stagecheck::describe(b);
+            lines.push_back(stagecheck::describe(b));
+        }
+        return lines;
+    }
+
+    StageChecker checkerKnowingKuri() const {
+        StageChecker checker(pack_.string());
+        checker.setObjectNameFilter([](const std::string& name) { return name == "kuri"; });
+        return checker;
+    }
+
+    fs::path pack_;
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += "\n  " + l;
+    return s;
+}
+
+TEST_F(StageCheckerTest, MapsThatKeepTheContractPass) {
+    // 1-1 warps to 1-2 and names a known object; 1-2 names a frame that the fixture atlas holds.
+    auto checker = checkerKnowingKuri();
+    EXPECT_TRUE(check("map-2x/1-1.tmx", checker).empty()) << joined(check("map-2x/1-1.tmx", checker));
+    EXPECT_TRUE(check("map-2x/1-2.tmx", checker).empty()) << joined(check("map-2x/1-2.tmx", checker));
+}
+
+TEST_F(StageCheckerTest, EachBreachIsReportedWithItsObject) {
+    struct Case {
+        const char* map;
+        std::vector<std::string> expected; // one part of each expected line, in order
+    };
+    const Case cases[] = {
+        {"no_music.tmx", {"map: missing property BGFILE2C", "map: missing property BGM"}},
+        {"no_collision.tmx", {"map: missing tile layer \"collision\""}},
+        {"shown_collision.tmx", {"layer \"collision\": is not hidden"}},
+        {"no_drawn_layer.tmx", {"map: has no drawn tile layer"}},
+        {"no_groups.tmx",
+         {"map: missing object group \"event\"", "map: no start object", "map: missing object group \"enemy\""}},
+        {"no_start.tmx", {"map: no start object"}},
+        {"short.tmx", {"map: is 12 cells high, a stage is 20"}},
+        {"small_tiles.tmx", {"map: cells are 32x32 pixels"}},
+        {"bad_warp.tmx",
+         {"event 1 \"warp\": warps to \"9-9\", which has no map", "event 2 \"warp\": needs a property \"warp\"",
+          "event 3 \"warp\": warps to \"../1-2\", which has no map"}},
+        {"bad_events.tmx",
+         {"event 1 \"move\": needs a whole-number property \"move\"",
+          "event 2 \"death\": needs a whole-number property \"move\"",
+          "event 3 \"clear\": needs a whole-number property \"clear\"", "event 4 \"wrap\": is no event the game knows"}},
+        {"unknown_enemy.tmx", {"enemy 1 \"kurri\": is no object the factory knows"}},
+        {"missing_assets.tmx",
+         {"tileset \"tiles\": picture \"nowhere.png\" is not in the pack",
+          "map: SPLAYER \"FOG\" is not NONE, BANNER, BLIND or SCOPE", "map: BGM \"silence.mp3\" is not in the pack",
+          "map: BGFILE1 \"hills.png\" is no frame of the pack's atlases"}},
+        {"not_a_map.tmx", {"map: the map does not load"}},
+    };
+    auto checker = checkerKnowingKuri();
+    for (const Case& c : cases) {
+        auto lines = check(std::string("map-2x/") + c.map, checker);
+        ASSERT_EQ(lines.size(), c.expected.size()) << c.map << joined(lines);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find(c.expected[i]), std::string::npos) << c.map << ": wanted " << c.expected[i]
+                                                                         << joined(lines);
+    }
+}
+
+TEST_F(StageCheckerTest, ObjectNamesAreCheckedOnlyAgainstAFactory) {
+    EXPECT_TRUE(check("map-2x/unknown_enemy.tmx", StageChecker(pack_.string())).empty());
+}
+
+TEST_F(StageCheckerTest, TheWorldMapNeedsItsFiveRoads) {
+    auto lines = check("world/stagesel.tmx", StageChecker(pack_.string()));
+    ASSERT_EQ(lines.size(), 1u) << joined(lines);
+    EXPECT_NE(lines[0].find("missing road layer \"3\""), std::string::npos) << lines[0];
+}
+
+TEST_F(StageCheckerTest, APackReportsEveryMapInNameOrder) {
+    auto breaches = checkerKnowingKuri().checkPack();
+    std::vector<std::string> files;
+    for (const auto& b : breaches)
+        if (files.empty() || files.back() != b.file) files.push_back(b.file);
+    EXPECT_TRUE(std::is_sorted(files.begin(), files.end())) << files.size();
+    EXPECT_EQ(files.size(), 13u); // every broken fixture, and neither clean one
+}
+
+// The built content pack itself: it keeps the contract, and its first area runs 1-1 → 1-2 → 1-3 →
+// clear with at least one belt and one deadly pit.
+TEST(ContentPack, MapsKeepTheContract) {
+    const fs::path pack = ZQ_PACK_DIR;
+    ASSERT_TRUE(fs::exists(pack / "map-2x" / "1-1.tmx")) << "build the content_pack target first";
+    for (const auto& b : StageChecker(pack.string()).checkPack()) ADD_FAILURE() << stagecheck::describe(b);
+}
+
+TEST(ContentPack, TheFirstAreaLeadsFromWarpToWarpToTheClear) {
+    const fs::path maps = fs::path(ZQ_PACK_DIR) / "map-2x";
+    std::map<std::string, std::string> warps;
+    std::set<std::string> kinds;
+    std::string clear;
+    for (const char* stage : {"1-1", "1-2", "1-3"}) {
+        auto map = engine::TMXMapInfo::parseFile((maps / (std::string(stage) + ".tmx")).string());
+        ASSERT_TRUE(map) << stage;
+        for (const auto& g : map->objectGroups) {
+            if (g->getGroupName() != "event") continue;
+            for (const auto& ref : *g->getObjects()) {
+                auto* o = dynamic_cast<engine::Dictionary*>(ref.get());
+                const std::string name = o->stringForKey("name");
+                kinds.insert(name);
+                if (name == "warp") warps[stage] = o->stringForKey("warp");
+                if (name == "clear") clear = std::string(stage) + ":" + o->stringForKey("clear");
+            }
+        }
+    }
+    EXPECT_EQ(warps, (std::map<std::string, std::string>{{"1-1", "1-2"}, {"1-2", "1-3"}}));
+    EXPECT_EQ(clear, "1-3:1");
+    EXPECT_TRUE(kinds.count("move") && kinds.count("death"));
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "headless/InputScript.h"
+
+#include <gtest/gtest.h>
+
+TEST(InputScript, ReadsEveryEventKindInFrameOrderAndWritesItBack) {
+    const std::string text = "# a comment\n"
+                             "\n"
+                             "12 press R\n"
+                             "3 touch down 4 100.5 20\n"
+                             "3 tilt 0 -0.75 1\r\n"
+                             "40 release R\n"
+                             "41 back\n";
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(text, error)) << error;
+    ASSERT_EQ(script.events().size(), 5u);
+    auto at3 = script.eventsAt(3);
+    ASSERT_EQ(at3.size(), 2u);
+    EXPECT_EQ(at3[0].kind, InputEvent::Kind::TouchDown);
+    EXPECT_EQ(at3[0].id, 4);
+    EXPECT_DOUBLE_EQ(at3[0].x, 100.5);
+    EXPECT_EQ(at3[1].kind, InputEvent::Kind::Tilt);
+    EXPECT_DOUBLE_EQ(at3[1].y, -0.75);
+    EXPECT_EQ(script.eventsAt(12)[0].button, 'R');
+    EXPECT_EQ(script.lastFrame(), 41);
+
+    std::string written;
+    for (const auto& e : script.events()) written += InputScript::format(e) + "\n";
+    InputScript again;
+    ASSERT_TRUE(again.parse(written, error)) << error;
+    EXPECT_EQ(again.events().size(), script.events().size());
+    EXPECT_EQ(InputScript::format(again.events()[0]), "3 touch down 4 100.5 20");
+}
+
+TEST(InputScript, RejectsBadLinesWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (Case c : {Case{"1 press X\n", "line 1: expected L, R, A or S after press"},
+                   Case{"1 back\n\n0 back\n", "line 3: frame must be from 1 to 100000000"},
+                   Case{"5 jump\n", "line 1: unknown event 'jump'"},
+                   Case{"5 touch down 1 2\n", "line 1: expected ID X Y after touch down"},
+                   Case{"5 tilt 1 nan 0\n", "line 1: expected X Y Z after tilt"},
+                   Case{"x press A\n", "line 1: expected a frame number"},
+                   Case{"2 back now\n", "line 1: unexpected 'now' at the end"}}) {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(script.parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(script.events().empty());
+    }
+}
