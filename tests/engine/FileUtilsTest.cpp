@@ -17,7 +17,9 @@ namespace {
 
 class LogCapture {
 public:
-    LogCapture() { setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    LogCapture() {
+        setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
     ~LogCapture() { setLogSink({}); }
     bool contains(const std::string& part) const {
         for (const std::string& l : lines)
@@ -31,9 +33,8 @@ public:
 class FileUtilsRoot : public ::testing::Test {
 protected:
     void SetUp() override {
-        base_ = fs::temp_directory_path() /
-                ("file_utils_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base_ = fs::temp_directory_path() / ("file_utils_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         root_ = base_ / "root";
         fs::create_directories(root_);
         write(base_ / "secret.txt", "outside");
@@ -88,9 +89,10 @@ TEST_F(FileUtilsRoot, ResolutionDirectoriesAreTriedInOrderThenTheRoot) {
 
 TEST_F(FileUtilsRoot, NamesThatLeaveTheRootAreRefused) {
     const std::pair<const char*, bool> names[] = {
-        {"a.png", true},          {"map-2x/1-1.tmx", true}, {"..a.png", true},     {"a..png", true},
-        {"./a.png", true},        {"", false},              {"..", false},         {"../a.png", false},
-        {"dir/../../a", false},   {"dir/..", false},        {"/etc/passwd", false}, {"a\\..\\..\\b", false},
+        {"a.png", true},        {"map-2x/1-1.tmx", true}, {"..a.png", true},
+        {"a..png", true},       {"./a.png", true},        {"", false},
+        {"..", false},          {"../a.png", false},      {"dir/../../a", false},
+        {"dir/..", false},      {"/etc/passwd", false},   {"a\\..\\..\\b", false},
         {"C:\\windows", false},
     };
     for (const auto& [name, safe] : names)

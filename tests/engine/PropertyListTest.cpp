@@ -1,5 +1,5 @@
-#include "engine/Log.h"
 #include "engine/PropertyList.h"
+#include "engine/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,9 @@ namespace {
 
 class LogCapture {
 public:
-    LogCapture() { setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    LogCapture() {
+        setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
     ~LogCapture() { setLogSink({}); }
     bool contains(const std::string& part) const {
         for (const std::string& l : lines)
@@ -33,7 +35,9 @@ public:
     std::vector<std::string> lines;
 };
 
-Ref* parseText(const std::string& text) { return PropertyList::parse(text.data(), text.size(), "test.plist"); }
+Ref* parseText(const std::string& text) {
+    return PropertyList::parse(text.data(), text.size(), "test.plist");
+}
 
 std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
@@ -42,9 +46,8 @@ std::string plist(const std::string& body) {
 class PropertyListFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("plist_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("plist_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override {
@@ -61,8 +64,8 @@ TEST(PropertyList, ReadsEveryKindOfValue) {
     auto* root = dynamic_cast<Dictionary*>(parseText(text));
     ASSERT_NE(root, nullptr);
     const std::pair<const char*, const char*> scalars[] = {
-        {"name", "Zandel & co <1>"}, {"count", "42"}, {"ratio", "0.5"}, {"yes", "1"},
-        {"no", "0"}, {"when", "2013-04-01T00:00:00Z"}, {"blob", "AAEC"}, {"empty", ""},
+        {"name", "Zandel & co <1>"},      {"count", "42"},  {"ratio", "0.5"}, {"yes", "1"}, {"no", "0"},
+        {"when", "2013-04-01T00:00:00Z"}, {"blob", "AAEC"}, {"empty", ""},
     };
     for (const auto& [key, value] : scalars)
         EXPECT_EQ(root->stringForKey(key), value) << key;

@@ -59,10 +59,10 @@ struct SceneGraphTest : ::testing::Test {
 };
 
 TEST_F(SceneGraphTest, TransitionHooksRunInOrderAndBothScenesRunMeanwhile) {
-    Recorder* a = Recorder::make("A");
+    RefPtr<Recorder> a = Recorder::make("A"); // held: the director lets it go when it is replaced
     d.runWithScene(a);
     a->scheduleUpdate();
-    Recorder* b = Recorder::make("B");
+    RefPtr<Recorder> b = Recorder::make("B");
     b->scheduleUpdate();
     journal.clear();
 

@@ -116,7 +116,7 @@ TEST_F(SchedulerTest, PausedAndStoppedNodesDoNotAdvance) {
 }
 
 TEST_F(SchedulerTest, NodeOutsideTheSceneWaitsUntilEntered) {
-    Probe* p = Probe::create();
+    RefPtr<Probe> p = Probe::create();
     p->schedule(ENGINE_SCHEDULE(Probe::tick));
     steps(5);
     EXPECT_TRUE(p->fired.empty());

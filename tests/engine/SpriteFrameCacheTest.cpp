@@ -136,18 +136,36 @@ TEST_F(SpriteFrameCacheTest, TurnedAndTrimmedFramesDrawTheirPixelsInPlace) {
     ASSERT_TRUE(cache.addSpriteFramesWithFile(dir + "/format2.plist"));
     auto renderer = SdlRenderer::createHeadless(1136, 640);
     ASSERT_TRUE(renderer);
+    struct TurnedCase {
+        const char* name;
+        bool flipX, flipY;
+        float rotation;
+        Color4B topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const TurnedCase turnedCases[] = {
+        {"as stored", false, false, 0, kRed, kGreen, kBlue, kWhite},
+        {"flipX", true, false, 0, kGreen, kRed, kWhite, kBlue},
+        {"flipY", false, true, 0, kBlue, kWhite, kRed, kGreen},
+        {"rotation 90", false, false, 90, kBlue, kRed, kWhite, kGreen},
+    };
     Scene* scene = Scene::create();
-    Sprite* turned = Sprite::createWithSpriteFrameName("turned.png");
+    for (int i = 0; i < 4; ++i) {
+        Sprite* turned = Sprite::createWithSpriteFrameName("turned.png");
+        ASSERT_TRUE(turned);
+        EXPECT_EQ(turned->getContentSize(), Size(3, 2));
+        turned->setPosition(100 + 50 * i, 200);
+        turned->setFlipX(turnedCases[i].flipX);
+        turned->setFlipY(turnedCases[i].flipY);
+        turned->setRotation(turnedCases[i].rotation);
+        scene->addChild(turned);
+    }
     Sprite* trimmed = Sprite::createWithSpriteFrameName("trimmed.png");
     Sprite* mirrored = Sprite::createWithSpriteFrameName("trimmed.png");
-    ASSERT_TRUE(turned && trimmed && mirrored);
-    EXPECT_EQ(turned->getContentSize(), Size(3, 2));
+    ASSERT_TRUE(trimmed && mirrored);
     EXPECT_EQ(trimmed->getContentSize(), Size(6, 6));
-    turned->setPosition(100, 100); // box (98.5, 99) to (101.5, 101)
     trimmed->setPosition(200, 100); // box (197, 97) to (203, 103)
     mirrored->setPosition(300, 100);
     mirrored->setFlipX(true);
-    scene->addChild(turned);
     scene->addChild(trimmed);
     scene->addChild(mirrored);
     d.runWithScene(scene);
@@ -158,13 +176,19 @@ TEST_F(SpriteFrameCacheTest, TurnedAndTrimmedFramesDrawTheirPixelsInPlace) {
                   static_cast<int>(x * 2) * 4;
         return rgb({p[0], p[1], p[2], p[3]});
     };
-    if (getenv("ZQ_DUMP")) for (int y = 436; y < 444; ++y) { for (int x = 195; x < 205; ++x) { auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4; printf("%02x%02x%02x ", p[0], p[1], p[2]); } printf("\n"); }
-    EXPECT_EQ(at(99.25f, 100.5f), rgb(kRed));
-    EXPECT_EQ(at(100.75f, 100.5f), rgb(kGreen));
-    EXPECT_EQ(at(99.25f, 99.5f), rgb(kBlue));
-    EXPECT_EQ(at(100.75f, 99.5f), rgb(kWhite));
-    EXPECT_EQ(at(98.25f, 100), rgb(kClear));
-    EXPECT_EQ(at(101.75f, 100), rgb(kClear));
+    for (int i = 0; i < 4; ++i) {
+        const TurnedCase& c = turnedCases[i];
+        SCOPED_TRACE(c.name);
+        float x = 100 + 50 * i, y = 200;
+        float hw = c.rotation == 0 ? 1.5f : 1, hh = c.rotation == 0 ? 1 : 1.5f; // half the box on screen
+        EXPECT_EQ(at(x - hw / 2, y + hh / 2), rgb(c.topLeft));
+        EXPECT_EQ(at(x + hw / 2, y + hh / 2), rgb(c.topRight));
+        EXPECT_EQ(at(x - hw / 2, y - hh / 2), rgb(c.bottomLeft));
+        EXPECT_EQ(at(x + hw / 2, y - hh / 2), rgb(c.bottomRight));
+        EXPECT_EQ(at(x - hw - 0.25f, y), rgb(kClear));
+        EXPECT_EQ(at(x + hw + 0.25f, y), rgb(kClear));
+        EXPECT_EQ(at(x, y + hh + 0.25f), rgb(kClear));
+    }
     // The trimmed part covers (3.5, 1) to (5.5, 3) inside its box; the rest of the box is empty.
     EXPECT_EQ(at(201.5f, 99), rgb(kYellow));
     EXPECT_EQ(at(198.5f, 99), rgb(kClear));

@@ -1,5 +1,5 @@
-#include "engine/Log.h"
 #include "engine/TMXMapInfo.h"
+#include "engine/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,9 @@ const std::string kTmxDir = std::string(ZQ_FIXTURES) + "/tmx/";
 
 class LogCapture {
 public:
-    LogCapture() { setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    LogCapture() {
+        setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
     ~LogCapture() { setLogSink({}); }
     bool contains(const std::string& part) const {
         for (const std::string& l : lines)
@@ -81,7 +83,12 @@ TEST(TMXMapInfo, ObjectsAreStringsWithYMeasuredUpFromTheBottom) {
     // The map is 20 tiles of 50 pixels high: y = 1000 - y in the file - height.
     const Expected cases[] = {
         {"kuri",
-         {{"x", "100"}, {"y", "650"}, {"width", "50"}, {"height", "50"}, {"type", ""}, {"noeasy", "true"},
+         {{"x", "100"},
+          {"y", "650"},
+          {"width", "50"},
+          {"height", "50"},
+          {"type", ""},
+          {"noeasy", "true"},
           {"param1", "left"}}},
         {"lift", {{"x", "12.5"}, {"y", "0"}, {"width", "25"}, {"height", "12.5"}, {"type", "mover"}}},
         {"bare", {{"x", "0"}, {"y", "1000"}, {"width", "0"}, {"height", "0"}, {"type", ""}}},
@@ -143,19 +150,23 @@ TEST(TMXMapInfo, BadDataIsRefusedWithTheReason) {
     const Case cases[] = {
         {"malformed XML", "<map width=\"2\"", "malformed XML"},
         {"wrong root", "<tileset/>", "not <map>"},
-        {"isometric", "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"/>",
+        {"isometric",
+         "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"/>",
          "orientation \"isometric\""},
         {"no width", "<map height=\"1\" tilewidth=\"1\" tileheight=\"1\"/>", "has no width"},
         {"negative width", mapWithData("<data encoding=\"csv\">1</data>", "width=\"-2\" height=\"2\""),
          "width \"-2\""},
-        {"zero tile width", "<map width=\"1\" height=\"1\" tilewidth=\"0\" tileheight=\"1\"/>", "tilewidth \"0\""},
+        {"zero tile width", "<map width=\"1\" height=\"1\" tilewidth=\"0\" tileheight=\"1\"/>",
+         "tilewidth \"0\""},
         {"huge map", mapWithData("<data encoding=\"csv\">1</data>", tooBig), "larger than 4000000 tiles"},
         {"huge layer",
          "<map width=\"2\" height=\"2\" tilewidth=\"1\" tileheight=\"1\"><layer name=\"l\" width=\"4000\" "
          "height=\"4000\"><data encoding=\"csv\">1</data></layer></map>",
          "larger than 4000000 tiles"},
-        {"infinite", "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\" infinite=\"1\"/>", "infinite"},
-        {"csv too short", mapWithData("<data encoding=\"csv\">1,2,3</data>"), "3 tiles of data for a layer of 4"},
+        {"infinite", "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\" infinite=\"1\"/>",
+         "infinite"},
+        {"csv too short", mapWithData("<data encoding=\"csv\">1,2,3</data>"),
+         "3 tiles of data for a layer of 4"},
         {"csv too long", mapWithData("<data encoding=\"csv\">1,2,3,4,5</data>"), "more than 4 tiles"},
         {"csv garbage", mapWithData("<data encoding=\"csv\">1,x,3,4</data>"), "not a tile id"},
         {"csv out of range", mapWithData("<data encoding=\"csv\">1,2,3,4294967296</data>"), "out of range"},
@@ -165,7 +176,8 @@ TEST(TMXMapInfo, BadDataIsRefusedWithTheReason) {
          "12 bytes of tile data for a layer of 4 tiles"},
         // zlib of three tiles (12 bytes) where four are declared.
         {"zlib wrong size",
-         mapWithData("<data encoding=\"base64\" compression=\"zlib\">eJxjZGBgYAJiZiAGAAA0AAc=</data>"), "12 bytes"},
+         mapWithData("<data encoding=\"base64\" compression=\"zlib\">eJxjZGBgYAJiZiAGAAA0AAc=</data>"),
+         "12 bytes"},
         {"zlib broken", mapWithData("<data encoding=\"base64\" compression=\"zlib\">AAAAAAAA</data>"),
          "broken or truncated zlib"},
         {"gzip broken", mapWithData("<data encoding=\"base64\" compression=\"gzip\">H4sIAAAA</data>"),
@@ -176,17 +188,21 @@ TEST(TMXMapInfo, BadDataIsRefusedWithTheReason) {
         {"too few tile elements", mapWithData("<data><tile gid=\"1\"/></data>"), "1 tiles of data"},
         {"bad tile element", mapWithData("<data><tile gid=\"-1\"/><tile/><tile/><tile/></data>"), "bad gid"},
         {"no data", mapWithData(""), "has no data"},
-        {"tileset outside", "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><tileset firstgid=\"1\" "
-                            "source=\"../secret.tsx\"/></map>",
+        {"tileset outside",
+         "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><tileset firstgid=\"1\" "
+         "source=\"../secret.tsx\"/></map>",
          "leaves the map's directory"},
-        {"missing tileset file", "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><tileset "
-                                 "firstgid=\"1\" source=\"missing.tsx\"/></map>",
+        {"missing tileset file",
+         "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><tileset "
+         "firstgid=\"1\" source=\"missing.tsx\"/></map>",
          "cannot read the tileset file \"missing.tsx\""},
-        {"tileset that is a map", "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><tileset "
-                                  "firstgid=\"1\" source=\"stage.tmx\"/></map>",
+        {"tileset that is a map",
+         "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><tileset "
+         "firstgid=\"1\" source=\"stage.tmx\"/></map>",
          "no <tileset> root"},
-        {"picture outside", "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><tileset firstgid=\"1\">"
-                            "<image source=\"/etc/t.png\"/></tileset></map>",
+        {"picture outside",
+         "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><tileset firstgid=\"1\">"
+         "<image source=\"/etc/t.png\"/></tileset></map>",
          "leaves the map's directory"},
     };
     for (const Case& c : cases) {
@@ -211,7 +227,8 @@ TEST(TMXMapInfo, LayersTogetherAreCapped) {
 
 TEST(TMXMapInfo, GidsBeyondEveryTilesetAreKept) {
     // Such tiles still count as filled cells; only drawing skips them.
-    std::unique_ptr<TMXMapInfo> info = parseText(mapWithData("<data encoding=\"csv\">0,99,536870911,5</data>"));
+    std::unique_ptr<TMXMapInfo> info =
+        parseText(mapWithData("<data encoding=\"csv\">0,99,536870911,5</data>"));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->layers[0].tiles, (std::vector<uint32_t>{0, 99, kTMXGidMask, 5}));
     EXPECT_EQ(info->tilesetForGid(99), &info->tilesets[0]);

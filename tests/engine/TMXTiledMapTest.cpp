@@ -1,8 +1,8 @@
+#include "engine/TMXTiledMap.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
-#include "engine/TMXTiledMap.h"
 #include "engine/Texture2D.h"
 
 #include <SDL.h>
@@ -27,7 +27,9 @@ constexpr uint32_t H = kTMXFlippedHorizontally, V = kTMXFlippedVertically, D = k
 
 class LogCapture {
 public:
-    LogCapture() { setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    LogCapture() {
+        setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
     ~LogCapture() { setLogSink({}); }
     bool contains(const std::string& part) const {
         for (const std::string& l : lines)
@@ -48,7 +50,8 @@ class QuadCounter : public Renderer {
 public:
     void beginFrame(const Color4B&) override {}
     void endFrame() override {}
-    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int*, int) override {
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int*,
+                       int) override {
         ++calls;
         if (texture) ++textured;
         corners.insert(corners.end(), vertices, vertices + vertexCount);
@@ -74,7 +77,8 @@ void writePicture(const fs::path& path, int w, int h) {
 
 // An inline map: W x H cells of 50 pixels, one tileset "t.png" of 2 x 2 tiles, the given layers.
 std::string mapText(int w, int h, const std::string& layers) {
-    return "<map orientation=\"orthogonal\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+    return "<map orientation=\"orthogonal\" width=\"" + std::to_string(w) + "\" height=\"" +
+           std::to_string(h) +
            "\" tilewidth=\"50\" tileheight=\"50\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"50\" "
            "tileheight=\"50\"><image source=\"t.png\"/></tileset>" +
            layers + "</map>";
@@ -84,8 +88,8 @@ std::string filledLayer(const std::string& name, int w, int h, uint32_t gid, boo
     std::string csv;
     for (int i = 0; i < w * h; ++i)
         csv += (i ? "," : "") + std::to_string(gid);
-    return "<layer name=\"" + name + "\" visible=\"" + (visible ? "1" : "0") + "\"><data encoding=\"csv\">" + csv +
-           "</data></layer>";
+    return "<layer name=\"" + name + "\" visible=\"" + (visible ? "1" : "0") + "\"><data encoding=\"csv\">" +
+           csv + "</data></layer>";
 }
 
 // A content root in a fresh directory: the stage fixture with its tileset file and pictures.
@@ -172,9 +176,9 @@ TEST_F(TMXTiledMapFiles, TileIdsByColumnAndRowFromTheTop) {
         uint32_t gid;
     };
     const Case cases[] = {
-        {{0, 19}, 1}, {{7, 19}, 1},  {{0, 18}, 1},     {{1, 18}, 0},       {{7, 17}, 2},       {{3, 0}, 0},
-        {{-1, 0}, 0}, {{8, 19}, 0},  {{0, 20}, 0},     {{0, -0.5f}, 0},    {{nan, 19}, 0},     {{1e9f, 1e9f}, 0},
-        {{0.9f, 19.9f}, 1},
+        {{0, 19}, 1},   {{7, 19}, 1},      {{0, 18}, 1},       {{1, 18}, 0}, {{7, 17}, 2},
+        {{3, 0}, 0},    {{-1, 0}, 0},      {{8, 19}, 0},       {{0, 20}, 0}, {{0, -0.5f}, 0},
+        {{nan, 19}, 0}, {{1e9f, 1e9f}, 0}, {{0.9f, 19.9f}, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(collision->tileGIDAt(c.coord), c.gid) << c.coord.x << "," << c.coord.y;
@@ -191,7 +195,8 @@ TEST_F(TMXTiledMapFiles, TileIdsByColumnAndRowFromTheTop) {
 
 TEST_F(TMXTiledMapFiles, DrawsOnlyVisibleLayersAndTilesInsideTheDesignArea) {
     // 40 x 20 cells of 25 points: 1000 x 500 points, more than the 568 x 320 design area.
-    TMXTiledMap* map = inlineMap(mapText(40, 20, filledLayer("shown", 40, 20, 1) + filledLayer("hidden", 40, 20, 2, false)));
+    TMXTiledMap* map =
+        inlineMap(mapText(40, 20, filledLayer("shown", 40, 20, 1) + filledLayer("hidden", 40, 20, 2, false)));
     ASSERT_NE(map, nullptr);
     struct Case {
         const char* what;
@@ -246,7 +251,8 @@ TEST_F(TMXTiledMapFiles, FlipFlagsMirrorTheTilePicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string layer = "<layer name=\"l\"><data encoding=\"csv\">" + std::to_string(2u | c.flags) + "</data></layer>";
+        std::string layer =
+            "<layer name=\"l\"><data encoding=\"csv\">" + std::to_string(2u | c.flags) + "</data></layer>";
         TMXTiledMap* map = inlineMap(mapText(1, 1, layer));
         ASSERT_NE(map, nullptr);
         QuadCounter r = drawn(map);
@@ -268,9 +274,10 @@ TEST_F(TMXTiledMapFiles, TilesWithoutAPictureAreSkipped) {
     EXPECT_EQ(map->layerNamed("l")->tileGIDAt({1, 0}), 99u);
 
     // A tileset picture that is not there: the map still loads, its tiles are not drawn.
-    std::string missing = "<map width=\"1\" height=\"1\" tilewidth=\"50\" tileheight=\"50\"><tileset firstgid=\"1\" "
-                          "tilewidth=\"50\" tileheight=\"50\"><image source=\"gone.png\" width=\"50\" height=\"50\"/>"
-                          "</tileset><layer name=\"l\"><data encoding=\"csv\">1</data></layer></map>";
+    std::string missing =
+        "<map width=\"1\" height=\"1\" tilewidth=\"50\" tileheight=\"50\"><tileset firstgid=\"1\" "
+        "tilewidth=\"50\" tileheight=\"50\"><image source=\"gone.png\" width=\"50\" height=\"50\"/>"
+        "</tileset><layer name=\"l\"><data encoding=\"csv\">1</data></layer></map>";
     map = inlineMap(missing);
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(logs.contains("gone.png")) << logs.all();

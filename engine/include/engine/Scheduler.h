@@ -24,6 +24,8 @@ public:
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
 
+    // The frame now being stepped: what is scheduled from here on counts from it.
+    void beginFrame(uint64_t frame) { currentFrame_ = frame; }
     // Runs the per-frame updates of frame `frame`.
     void runUpdates(uint64_t frame);
     // Runs the timers of frame `frame`.

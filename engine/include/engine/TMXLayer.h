@@ -26,8 +26,8 @@ using TMXTilesetList = std::vector<TMXTileset>;
 class TMXLayer : public Node {
 public:
     // tileSize is the map's cell in points; contentScale turns tileset pixels into points.
-    static TMXLayer* create(TMXLayerInfo info, std::shared_ptr<const TMXTilesetList> tilesets, const Size& tileSize,
-                            float contentScale);
+    static TMXLayer* create(TMXLayerInfo info, std::shared_ptr<const TMXTilesetList> tilesets,
+                            const Size& tileSize, float contentScale);
 
     const std::string& getLayerName() const { return name_; }
     Size getLayerSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
@@ -38,7 +38,9 @@ public:
     uint32_t tileGIDAt(const Vec2& tileCoord, uint32_t* flags = nullptr) const;
     // gid may carry flip flags; a coordinate outside the layer is ignored.
     void setTileGID(uint32_t gid, const Vec2& tileCoord);
-    void setTileGID(uint32_t gid, const Vec2& tileCoord, uint32_t flags) { setTileGID(gid | flags, tileCoord); }
+    void setTileGID(uint32_t gid, const Vec2& tileCoord, uint32_t flags) {
+        setTileGID(gid | flags, tileCoord);
+    }
     void removeTileAt(const Vec2& tileCoord) { setTileGID(0, tileCoord); }
     // The lower-left corner of a cell in the layer's space.
     Vec2 positionAt(const Vec2& tileCoord) const;

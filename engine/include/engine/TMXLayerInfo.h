@@ -14,7 +14,8 @@ inline constexpr uint32_t kTMXFlippedHorizontally = 0x80000000u;
 inline constexpr uint32_t kTMXFlippedVertically = 0x40000000u;
 // Mirrored across the top-left to bottom-right diagonal, before the other two flips.
 inline constexpr uint32_t kTMXFlippedDiagonally = 0x20000000u;
-inline constexpr uint32_t kTMXFlipFlags = kTMXFlippedHorizontally | kTMXFlippedVertically | kTMXFlippedDiagonally;
+inline constexpr uint32_t kTMXFlipFlags =
+    kTMXFlippedHorizontally | kTMXFlippedVertically | kTMXFlippedDiagonally;
 inline constexpr uint32_t kTMXGidMask = ~kTMXFlipFlags;
 
 // One tile layer as read from the map file.

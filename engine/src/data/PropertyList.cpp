@@ -140,7 +140,8 @@ Ref* PropertyList::parse(const char* data, std::size_t size, const std::string& 
         log("%s: the root element is <%s>, not <plist>", nameForLog.c_str(), root.name());
         return nullptr;
     }
-    pugi::xml_node value = root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+    pugi::xml_node value =
+        root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
     if (!value) {
         log("%s: the property list holds no value", nameForLog.c_str());
         return nullptr;

@@ -19,8 +19,8 @@ int floorClamped(float v, int lo, int hi) {
 
 } // namespace
 
-TMXLayer* TMXLayer::create(TMXLayerInfo info, std::shared_ptr<const TMXTilesetList> tilesets, const Size& tileSize,
-                           float contentScale) {
+TMXLayer* TMXLayer::create(TMXLayerInfo info, std::shared_ptr<const TMXTilesetList> tilesets,
+                           const Size& tileSize, float contentScale) {
     auto* layer = new TMXLayer();
     layer->name_ = std::move(info.name);
     layer->width_ = info.width;
@@ -33,12 +33,13 @@ TMXLayer* TMXLayer::create(TMXLayerInfo info, std::shared_ptr<const TMXTilesetLi
     layer->contentScale_ = contentScale > 0 ? contentScale : 1;
     layer->setVisible(info.visible);
     layer->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(info.opacity, 0.0f, 1.0f) * 255)));
-    layer->setContentSize({tileSize.width * static_cast<float>(info.width),
-                           tileSize.height * static_cast<float>(info.height)});
+    layer->setContentSize(
+        {tileSize.width * static_cast<float>(info.width), tileSize.height * static_cast<float>(info.height)});
     if (layer->tilesets_ && tileSize.width > 0 && tileSize.height > 0) {
         for (const TMXTileset& ts : *layer->tilesets_) {
             // A diagonal flip swaps the sides, so either side may reach along either axis.
-            float side = static_cast<float>(std::max(ts.info.tileWidth, ts.info.tileHeight)) / layer->contentScale_;
+            float side =
+                static_cast<float>(std::max(ts.info.tileWidth, ts.info.tileHeight)) / layer->contentScale_;
             layer->overhangColumns_ =
                 std::max(layer->overhangColumns_, static_cast<int>(std::ceil(side / tileSize.width)) - 1);
             layer->overhangRows_ =
@@ -84,7 +85,8 @@ const TMXTileset* TMXLayer::tilesetFor(uint32_t gid) const {
 }
 
 void TMXLayer::draw(Renderer& renderer, const AffineTransform& toWorld) {
-    if (!tilesets_ || tilesets_->empty() || tiles_.empty() || tileSize_.width <= 0 || tileSize_.height <= 0) return;
+    if (!tilesets_ || tilesets_->empty() || tiles_.empty() || tileSize_.width <= 0 || tileSize_.height <= 0)
+        return;
     if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) return;
 
     // The visible design area in the layer's own space, as a box of cells.
@@ -105,7 +107,8 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& toWorld) {
     // Cells that share area with the box; a cell that only touches its edge is left out.
     int colFirst = floorClamped(minX / tileSize_.width, -1, width_) - overhangColumns_;
     int colLast = floorClamped(std::ceil(maxX / tileSize_.width) - 1, -1, width_);
-    int upFirst = floorClamped(minY / tileSize_.height, -1, height_) - overhangRows_; // rows counted from the bottom
+    int upFirst =
+        floorClamped(minY / tileSize_.height, -1, height_) - overhangRows_; // rows counted from the bottom
     int upLast = floorClamped(std::ceil(maxY / tileSize_.height) - 1, -1, height_);
     colFirst = std::max(colFirst, 0);
     upFirst = std::max(upFirst, 0);
@@ -135,7 +138,8 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& toWorld) {
                 std::swap(w, h);
                 flipY = !flipY;
             }
-            Rect local(static_cast<float>(col) * tileSize_.width, static_cast<float>(up) * tileSize_.height, w, h);
+            Rect local(static_cast<float>(col) * tileSize_.width, static_cast<float>(up) * tileSize_.height,
+                       w, h);
             renderer.drawTexturedQuad(ts->texture, src, diagonal, flipX, flipY, local, toWorld, color);
         }
     }

@@ -59,7 +59,8 @@ public:
             !intAttr(map, "tilewidth", -1, 1, kMaxTilePixels, info.tileWidth) ||
             !intAttr(map, "tileheight", -1, 1, kMaxTilePixels, info.tileHeight))
             return false;
-        if (static_cast<std::size_t>(info.mapWidth) * static_cast<std::size_t>(info.mapHeight) > kTMXMaxLayerTiles)
+        if (static_cast<std::size_t>(info.mapWidth) * static_cast<std::size_t>(info.mapHeight) >
+            kTMXMaxLayerTiles)
             return fail("map of " + std::to_string(info.mapWidth) + " x " + std::to_string(info.mapHeight) +
                         " tiles is larger than " + std::to_string(kTMXMaxLayerTiles) + " tiles");
         info.properties = Dictionary::create();
@@ -68,8 +69,9 @@ public:
         std::size_t declared = 0;
         if (!countDeclaredTiles(map, 0, declared)) return false;
         if (!parseChildren(map, true, 0)) return false;
-        std::stable_sort(info.tilesets.begin(), info.tilesets.end(),
-                         [](const TMXTilesetInfo& a, const TMXTilesetInfo& b) { return a.firstGid < b.firstGid; });
+        std::stable_sort(
+            info.tilesets.begin(), info.tilesets.end(),
+            [](const TMXTilesetInfo& a, const TMXTilesetInfo& b) { return a.firstGid < b.firstGid; });
         return true;
     }
 
@@ -93,8 +95,8 @@ private:
         while (*stop == ' ')
             ++stop;
         if (stop == text || *stop != '\0' || v < lo || v > hi)
-            return fail(std::string("<") + node.name() + "> " + name + " \"" + text + "\" is not a whole number from " +
-                        std::to_string(lo) + " to " + std::to_string(hi));
+            return fail(std::string("<") + node.name() + "> " + name + " \"" + text +
+                        "\" is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
         out = static_cast<int>(v);
         return true;
     }
@@ -115,7 +117,8 @@ private:
     }
 
     bool readProperties(const pugi::xml_node& owner, Dictionary& into) {
-        for (pugi::xml_node props = owner.child("properties"); props; props = props.next_sibling("properties")) {
+        for (pugi::xml_node props = owner.child("properties"); props;
+             props = props.next_sibling("properties")) {
             for (pugi::xml_node p = props.child("property"); p; p = p.next_sibling("property")) {
                 const char* name = p.attribute("name").value();
                 if (!*name) return fail(std::string("a property of <") + owner.name() + "> has no name");
@@ -130,7 +133,8 @@ private:
     // Sums the declared sizes of all layers first, so that a map whose layers are too big together
     // is refused before any of them is decoded.
     bool countDeclaredTiles(const pugi::xml_node& parent, int depth, std::size_t& total) {
-        if (depth > kMaxGroupDepth) return fail("layer groups nested deeper than " + std::to_string(kMaxGroupDepth));
+        if (depth > kMaxGroupDepth)
+            return fail("layer groups nested deeper than " + std::to_string(kMaxGroupDepth));
         for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
             std::string_view tag = child.name();
             if (tag == "group") {
@@ -147,14 +151,16 @@ private:
                                 std::to_string(kTMXMaxLayerTiles) + " tiles");
                 total += count;
                 if (total > kTMXMaxMapTiles)
-                    return fail("the layers hold more than " + std::to_string(kTMXMaxMapTiles) + " tiles together");
+                    return fail("the layers hold more than " + std::to_string(kTMXMaxMapTiles) +
+                                " tiles together");
             }
         }
         return true;
     }
 
     bool parseChildren(const pugi::xml_node& parent, bool visible, int depth) {
-        if (depth > kMaxGroupDepth) return fail("layer groups nested deeper than " + std::to_string(kMaxGroupDepth));
+        if (depth > kMaxGroupDepth)
+            return fail("layer groups nested deeper than " + std::to_string(kMaxGroupDepth));
         for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) continue;
             std::string_view tag = child.name();
@@ -182,7 +188,8 @@ private:
     bool parseTilesetReference(const pugi::xml_node& node) {
         TMXTilesetInfo ts;
         int firstGid = 0;
-        if (!intAttr(node, "firstgid", 1, 1, static_cast<int>(std::min<uint32_t>(kTMXGidMask, INT32_MAX)), firstGid))
+        if (!intAttr(node, "firstgid", 1, 1, static_cast<int>(std::min<uint32_t>(kTMXGidMask, INT32_MAX)),
+                     firstGid))
             return false;
         ts.firstGid = static_cast<uint32_t>(firstGid);
         const char* source = node.attribute("source").value();
@@ -196,7 +203,9 @@ private:
             return fail(std::string("cannot read the tileset file \"") + source + "\"");
         pugi::xml_document doc;
         pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-        if (!parsed) return fail(std::string("tileset file \"") + source + "\": malformed XML: " + parsed.description());
+        if (!parsed)
+            return fail(std::string("tileset file \"") + source +
+                        "\": malformed XML: " + parsed.description());
         pugi::xml_node root = doc.document_element();
         if (std::strcmp(root.name(), "tileset") != 0)
             return fail(std::string("tileset file \"") + source + "\" has no <tileset> root");
@@ -213,7 +222,8 @@ private:
             return false;
         if (pugi::xml_node image = node.child("image")) {
             ts.imageSource = image.attribute("source").value();
-            if (ts.imageSource.empty()) return fail("tileset \"" + ts.name + "\" has an image without a source");
+            if (ts.imageSource.empty())
+                return fail("tileset \"" + ts.name + "\" has an image without a source");
             if (!checkSafe("tileset picture", ts.imageSource)) return false;
             ts.imagePath = dir + ts.imageSource;
             if (!intAttr(image, "width", 0, 0, kMaxImagePixels, ts.imageWidth) ||
@@ -255,8 +265,8 @@ private:
             // Custom properties first, so that the position and size always come from the object itself.
             if (!readProperties(object, *dict)) return false;
             double x = 0, y = 0, width = 0, height = 0;
-            if (!numberAttr(object, "x", x) || !numberAttr(object, "y", y) || !numberAttr(object, "width", width) ||
-                !numberAttr(object, "height", height))
+            if (!numberAttr(object, "x", x) || !numberAttr(object, "y", y) ||
+                !numberAttr(object, "width", width) || !numberAttr(object, "height", height))
                 return false;
             dict->setString(object.attribute("name").value(), "name");
             pugi::xml_attribute type = object.attribute("type");

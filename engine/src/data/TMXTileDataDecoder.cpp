@@ -31,8 +31,8 @@ void unpackLittleEndian(const std::string& bytes, std::vector<uint32_t>& out) {
     out.resize(count);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     for (std::size_t i = 0; i < count; ++i, p += kBytesPerTile)
-        out[i] = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-                 static_cast<uint32_t>(p[3]) << 24;
+        out[i] = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 } // namespace
@@ -116,8 +116,8 @@ bool TMXTileDataDecoder::decodeCsv(const char* text, std::size_t count, std::vec
     return true;
 }
 
-bool TMXTileDataDecoder::decodeTileElements(const pugi::xml_node& data, std::size_t count, std::vector<uint32_t>& out,
-                                            std::string& why) {
+bool TMXTileDataDecoder::decodeTileElements(const pugi::xml_node& data, std::size_t count,
+                                            std::vector<uint32_t>& out, std::string& why) {
     for (pugi::xml_node tile = data.child("tile"); tile; tile = tile.next_sibling("tile")) {
         if (out.size() == count) {
             why = "more than " + std::to_string(count) + " <tile> elements";
@@ -171,8 +171,8 @@ bool TMXTileDataDecoder::decodeBase64(const char* text, const std::string& compr
     return true;
 }
 
-bool TMXTileDataDecoder::inflate(const std::string& packed, bool gzip, std::size_t expected, std::string& bytes,
-                                 std::string& why) {
+bool TMXTileDataDecoder::inflate(const std::string& packed, bool gzip, std::size_t expected,
+                                 std::string& bytes, std::string& why) {
     const char* kind = gzip ? "gzip" : "zlib";
     if (expected / kMaxDeflateRatio > packed.size()) {
         why = std::string(kind) + " data too short for a layer of " + std::to_string(expected) + " bytes";
@@ -195,8 +195,8 @@ bool TMXTileDataDecoder::inflate(const std::string& packed, bool gzip, std::size
     inflateEnd(&stream);
     if (rc != Z_STREAM_END) {
         if (produced > expected) {
-            why = std::string(kind) + " data decompresses to more than the layer's " + std::to_string(expected) +
-                  " bytes";
+            why = std::string(kind) + " data decompresses to more than the layer's " +
+                  std::to_string(expected) + " bytes";
         } else {
             why = std::string("broken or truncated ") + kind + " data";
         }
@@ -215,8 +215,8 @@ bool TMXTileDataDecoder::unzstd(const std::string& packed, std::size_t expected,
         return false;
     }
     if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared != expected) {
-        why = "zstd data of " + std::to_string(declared) + " bytes for a layer of " + std::to_string(expected) +
-              " bytes";
+        why = "zstd data of " + std::to_string(declared) + " bytes for a layer of " +
+              std::to_string(expected) + " bytes";
         return false;
     }
     bytes.resize(expected + 1);

@@ -13,7 +13,8 @@ namespace engine {
 class TMXTileDataDecoder {
 public:
     // Exactly `count` gids (flip flags kept) into `out`; false with `why` set otherwise.
-    static bool decode(const pugi::xml_node& data, std::size_t count, std::vector<uint32_t>& out, std::string& why);
+    static bool decode(const pugi::xml_node& data, std::size_t count, std::vector<uint32_t>& out,
+                       std::string& why);
 
 private:
     static bool decodeCsv(const char* text, std::size_t count, std::vector<uint32_t>& out, std::string& why);

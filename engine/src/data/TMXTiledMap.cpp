@@ -60,7 +60,8 @@ bool TMXTiledMap::initWithInfo(TMXMapInfo info) {
     for (TMXTilesetInfo& ts : info.tilesets) {
         TMXTileset entry{std::move(ts), nullptr};
         // A missing picture is logged by the cache; the map still loads and those tiles stay undrawn.
-        if (!entry.info.imagePath.empty()) entry.texture = TextureCache::getInstance().addImage(entry.info.imagePath);
+        if (!entry.info.imagePath.empty())
+            entry.texture = TextureCache::getInstance().addImage(entry.info.imagePath);
         if (entry.texture) {
             if (entry.info.imageWidth == 0) entry.info.imageWidth = entry.texture->getPixelsWide();
             if (entry.info.imageHeight == 0) entry.info.imageHeight = entry.texture->getPixelsHigh();

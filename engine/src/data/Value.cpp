@@ -70,7 +70,9 @@ std::string Dictionary::stringForKey(const std::string& key) const {
     return s ? s->getString() : std::string();
 }
 
-void Dictionary::setString(const std::string& value, const std::string& key) { setObject(String::create(value), key); }
+void Dictionary::setString(const std::string& value, const std::string& key) {
+    setObject(String::create(value), key);
+}
 
 std::vector<std::string> Dictionary::allKeys() const {
     std::vector<std::string> keys;

@@ -85,6 +85,7 @@ void Director::transitionFinished(Scene* incoming) { running_ = incoming; }
 void Director::step() {
     if (!animating_ || ended_) return;
     ++frame_;
+    scheduler_.beginFrame(frame_);
     for (auto& hook : hooks_) hook();
     dispatchInput();
     actions_.update(frame_, kFrameSeconds);
@@ -200,6 +201,7 @@ void Director::reset() {
     actions_.removeAllActions();
     AutoreleasePool::instance().drain();
     frame_ = 0;
+    scheduler_.beginFrame(0);
     animating_ = true;
     ended_ = false;
 }

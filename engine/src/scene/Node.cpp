@@ -269,7 +269,8 @@ Action* Node::runAction(Action* action) {
         log("Node::runAction: null action ignored");
         return nullptr;
     }
-    Director::getInstance().getActionManager().addAction(action, this, !running_);
+    // A paused node keeps new actions paused too, whether or not it had actions before.
+    Director::getInstance().getActionManager().addAction(action, this, !running_ || schedulerPaused_);
     return action;
 }
 
