@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -103,38 +102,48 @@ struct SpriteTest : ::testing::Test {
 struct LookCase {
     const char* name;
     std::function<void(Sprite&)> setup;
-    bool turned; // a quarter turn: the 12x8 box stands 8x12 on screen
-    Color4B topLeft, topRight, bottomLeft, bottomRight;
+    // Upright or turned by whole quarters: edge pixels must be exact, not only the middles.
+    bool exactEdges;
 };
 
+// Every way of placing a sprite draws the picture where its node transform puts it: each point of
+// the 12x8 box shows the picture's quarter there (mirrored by the flips), and nothing shows outside.
 TEST_F(SpriteTest, PictureLandsInItsBoxTurnedAndMirroredAsAsked) {
     const LookCase cases[] = {
-        {"plain", [](Sprite&) {}, false, kRed, kGreen, kBlue, kWhite},
-        {"flipX", [](Sprite& s) { s.setFlipX(true); }, false, kGreen, kRed, kWhite, kBlue},
-        {"flipY", [](Sprite& s) { s.setFlipY(true); }, false, kBlue, kWhite, kRed, kGreen},
+        {"plain", [](Sprite&) {}, true},
+        {"flipX", [](Sprite& s) { s.setFlipX(true); }, true},
+        {"flipY", [](Sprite& s) { s.setFlipY(true); }, true},
         {"flipXY",
          [](Sprite& s) {
              s.setFlipX(true);
              s.setFlipY(true);
          },
-         false, kWhite, kBlue, kGreen, kRed},
-        {"rotation 180", [](Sprite& s) { s.setRotation(180); }, false, kWhite, kBlue, kGreen, kRed},
-        {"orbit mirror", [](Sprite& s) { s.setOrbitSquash(-1, 0); }, false, kGreen, kRed, kWhite, kBlue},
-        {"scale -1 on y", [](Sprite& s) { s.setScaleY(-1); }, false, kBlue, kWhite, kRed, kGreen},
-        {"rotation 90 clockwise", [](Sprite& s) { s.setRotation(90); }, true, kBlue, kRed, kWhite, kGreen},
-        {"rotation 270", [](Sprite& s) { s.setRotation(270); }, true, kGreen, kWhite, kRed, kBlue},
+         true},
+        {"scale 2 and -1", [](Sprite& s) { s.setScaleX(2), s.setScaleY(-1); }, true},
+        {"orbit mirror", [](Sprite& s) { s.setOrbitSquash(-1, 0); }, true},
+        {"rotation 90", [](Sprite& s) { s.setRotation(90); }, true},
+        {"rotation 180", [](Sprite& s) { s.setRotation(180); }, true},
+        {"rotation 270", [](Sprite& s) { s.setRotation(270); }, true},
         {"flipX then rotation 90",
          [](Sprite& s) {
              s.setFlipX(true);
              s.setRotation(90);
          },
-         true, kWhite, kGreen, kBlue, kRed},
+         true},
         {"flipX then rotation -90",
          [](Sprite& s) {
              s.setFlipX(true);
              s.setRotation(-90);
          },
-         true, kRed, kBlue, kGreen, kWhite},
+         true},
+        {"rotation 30", [](Sprite& s) { s.setRotation(30); }, false},
+        {"flipY then rotation -150",
+         [](Sprite& s) {
+             s.setFlipY(true);
+             s.setRotation(-150);
+         },
+         false},
+        {"orbit squash across a slanted axis", [](Sprite& s) { s.setOrbitSquash(0.5f, 45); }, false},
     };
     for (const LookCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,20 +154,17 @@ TEST_F(SpriteTest, PictureLandsInItsBoxTurnedAndMirroredAsAsked) {
         sprite->setPosition(200, 150);
         c.setup(*sprite);
         SurfacePtr s = draw(sprite);
-        float hw = c.turned ? 4 : 6, hh = c.turned ? 6 : 4; // half the box on screen
-        const std::pair<Vec2, Color4B> quarters[] = {
-            {{-1, 1}, c.topLeft}, {{1, 1}, c.topRight}, {{-1, -1}, c.bottomLeft}, {{1, -1}, c.bottomRight}};
-        for (const auto& [side, colour] : quarters) {
-            // The quarter's middle, and its corner pixel: a picture stretched or moved by one pixel fails.
-            Vec2 middle{200 + side.x * hw * 0.5f, 150 + side.y * hh * 0.5f};
-            Vec2 corner{200 + side.x * (hw - 0.25f), 150 + side.y * (hh - 0.25f)};
-            EXPECT_EQ(rgb(at(s, middle)), rgb(colour)) << "middle " << side.x << "," << side.y;
-            EXPECT_EQ(rgb(at(s, corner)), rgb(colour)) << "corner " << side.x << "," << side.y;
-        }
-        // Nothing outside the box.
-        for (Vec2 outside : {Vec2{200 - hw - 0.25f, 150}, Vec2{200 + hw + 0.25f, 150}, Vec2{200, 150 - hh - 0.25f},
-                             Vec2{200, 150 + hh + 0.25f}})
-            EXPECT_EQ(rgb(at(s, outside)), rgb(kClear)) << outside.x << "," << outside.y;
+        AffineTransform toWorld = sprite->nodeToWorldTransform();
+        auto expected = [&](float x, float y) { // x, y inside the box, from its lower-left corner
+            bool left = (x < 6) != sprite->isFlipX(), top = (y > 4) != sprite->isFlipY();
+            return top ? (left ? kRed : kGreen) : (left ? kBlue : kWhite);
+        };
+        float inset = c.exactEdges ? 0.25f : 1.0f; // a quarter point is the middle of the edge pixel
+        for (float x : {inset, 3.0f, 9.0f, 12 - inset})
+            for (float y : {inset, 2.0f, 6.0f, 8 - inset})
+                EXPECT_EQ(rgb(at(s, toWorld.apply({x, y}))), rgb(expected(x, y))) << "at " << x << "," << y;
+        for (Vec2 outside : {Vec2{-inset, 4}, Vec2{12 + inset, 4}, Vec2{6, -inset}, Vec2{6, 8 + inset}})
+            EXPECT_EQ(rgb(at(s, toWorld.apply(outside))), rgb(kClear)) << "outside " << outside.x << "," << outside.y;
     }
 }
 

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
-    if (engine::Ref* root = engine::PropertyList::parse(reinterpret_cast<const char*>(data), size, "fuzz.plist"))
+    if (engine::Ref* root =
+            engine::PropertyList::parse(reinterpret_cast<const char*>(data), size, "fuzz.plist"))
         (void)walk(root);
     engine::AutoreleasePool::instance().drain();
     return 0;

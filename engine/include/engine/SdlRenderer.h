@@ -60,6 +60,8 @@ private:
     // Design points to pixels of the current target: the show-all fit on the output, the whole
     // design area stretched over an offscreen target.
     void updateMapping();
+    // A textured quad that covers a turned rectangle, as one turned copy; false when it is none.
+    bool drawTurnedCopy(Texture2D* texture, const Vertex (&corners)[4], const Vec2 (&pixels)[4], bool firstChangesU);
     Vec2 toPixels(const Vec2& p) const {
         return {offsetX_ + p.x * scaleX_, offsetY_ + (designHeight_ - p.y) * scaleY_};
     }

@@ -232,6 +232,9 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Vertex (&c)[4]) {
     // In the texture each edge must change only u or only v.
     bool firstChangesU = c[0].uv.y == c[1].uv.y && c[0].uv.x == c[3].uv.x;
     bool firstChangesV = c[0].uv.x == c[1].uv.x && c[0].uv.y == c[3].uv.y;
+    if (sameColor && closed && texture && !(firstAlongX || firstAlongY) && (firstChangesU || firstChangesV) &&
+        drawTurnedCopy(texture, c, p, firstChangesU))
+        return;
     if (!sameColor || !closed || !(firstAlongX || firstAlongY) || (texture && !(firstChangesU || firstChangesV))) {
         Renderer::drawQuad(texture, c);
         return;
@@ -274,6 +277,29 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Vertex (&c)[4]) {
     if (vRight) flip |= SDL_FLIP_VERTICAL;
     SDL_FRect turned{(x0 + x1 - dst.h) * 0.5f, (y0 + y1 - dst.w) * 0.5f, dst.h, dst.w};
     SDL_RenderCopyExF(renderer_, device, &src, &turned, 90.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+bool SdlRenderer::drawTurnedCopy(Texture2D* texture, const Vertex (&c)[4], const Vec2 (&p)[4], bool firstChangesU) {
+    // A rectangle at any angle: SDL turns a copy faster than it fills the two triangles.
+    Vec2 e1 = p[1] - p[0], e3 = p[3] - p[0];
+    float l1 = std::hypot(e1.x, e1.y), l3 = std::hypot(e3.x, e3.y);
+    if (l1 < 1e-3f || l3 < 1e-3f || std::fabs(e1.x * e3.x + e1.y * e3.y) > 1e-3f * l1 * l3) return false;
+    SDL_Texture* device = texture->textureFor(renderer_);
+    SDL_Rect src;
+    if (!device || !sourceRect(*texture, c, src)) return true;
+    // Where the texture's +u and +v point on screen, over the whole source rectangle.
+    auto sign = [](float v) { return v < 0 ? -1.0f : 1.0f; };
+    Vec2 eu = firstChangesU ? e1 * sign(c[1].uv.x - c[0].uv.x) : e3 * sign(c[3].uv.x - c[0].uv.x);
+    Vec2 ev = firstChangesU ? e3 * sign(c[3].uv.y - c[0].uv.y) : e1 * sign(c[1].uv.y - c[0].uv.y);
+    // Turned clockwise by the angle of +u, the copy's +v points at (-sin, cos); else it is mirrored.
+    float angle = std::atan2(eu.y, eu.x);
+    bool mirrored = -std::sin(angle) * ev.x + std::cos(angle) * ev.y < 0;
+    float w = std::hypot(eu.x, eu.y), h = std::hypot(ev.x, ev.y);
+    SDL_FRect dst{(p[0].x + p[2].x - w) * 0.5f, (p[0].y + p[2].y - h) * 0.5f, w, h};
+    prepareCopy(device, *texture, c[0].color);
+    SDL_RenderCopyExF(renderer_, device, &src, &dst, angle * 180.0 / M_PI, nullptr,
+                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    return true;
 }
 
 SurfacePtr SdlRenderer::readPixels(uint32_t format) const {
