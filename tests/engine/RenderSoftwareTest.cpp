@@ -50,9 +50,15 @@ TEST_F(RenderSoftwareTest, ShowAllFitLeavesBlackBarsThatNothingDrawsOver) {
     };
     const Case cases[] = {
         // 3:2 is taller than the design area: 30-pixel bars above and below.
-        {568, 380, {{284, 0}, {284, 29}, {284, 350}, {284, 379}, {0, 10}}, {{284, 30}, {284, 349}, {0, 190}, {567, 190}}},
+        {568,
+         380,
+         {{284, 0}, {284, 29}, {284, 350}, {284, 379}, {0, 10}},
+         {{284, 30}, {284, 349}, {0, 190}, {567, 190}}},
         // Wider: 66-pixel bars left and right.
-        {700, 320, {{0, 160}, {65, 160}, {634, 160}, {699, 0}}, {{66, 160}, {633, 160}, {350, 0}, {350, 319}}},
+        {700,
+         320,
+         {{0, 160}, {65, 160}, {634, 160}, {699, 0}},
+         {{66, 160}, {633, 160}, {350, 0}, {350, 319}}},
         // The exact shape at twice the size: no bars.
         {1136, 640, {}, {{0, 0}, {1135, 639}, {568, 320}}},
     };
@@ -71,8 +77,10 @@ TEST_F(RenderSoftwareTest, ShowAllFitLeavesBlackBarsThatNothingDrawsOver) {
         d.drawScene(*renderer);
         SurfacePtr s = renderer->readPixels();
         ASSERT_TRUE(s);
-        for (SDL_Point p : c.bars) EXPECT_EQ(rgb(pixel(s, p.x, p.y)), rgb(kBlack)) << p.x << "," << p.y;
-        for (SDL_Point p : c.inside) EXPECT_EQ(rgb(pixel(s, p.x, p.y)), rgb(kGreen)) << p.x << "," << p.y;
+        for (SDL_Point p : c.bars)
+            EXPECT_EQ(rgb(pixel(s, p.x, p.y)), rgb(kBlack)) << p.x << "," << p.y;
+        for (SDL_Point p : c.inside)
+            EXPECT_EQ(rgb(pixel(s, p.x, p.y)), rgb(kGreen)) << p.x << "," << p.y;
     }
 }
 
@@ -96,7 +104,7 @@ TEST_F(RenderSoftwareTest, DesignPointsMapWithOriginLowerLeftAndYUp) {
     EXPECT_EQ(rgb(pixel(s, 25, 589)), rgb(kBlack));
     EXPECT_EQ(rgb(pixel(s, 25, 600)), rgb(kBlack));
     EXPECT_EQ(rgb(pixel(s, 200, 440)), rgb(kGreen));
-    EXPECT_EQ(rgb(pixel(s, 200, 440 - 13)), rgb(kGreen)); // a diamond: tall along the axes...
+    EXPECT_EQ(rgb(pixel(s, 200, 440 - 13)), rgb(kGreen));      // a diamond: tall along the axes...
     EXPECT_EQ(rgb(pixel(s, 200 - 11, 440 - 11)), rgb(kBlack)); // ...and cut at the corners
 }
 

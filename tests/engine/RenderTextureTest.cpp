@@ -1,8 +1,8 @@
+#include "engine/RenderTexture.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/RenderTexture.h"
 #include "engine/SdlRenderer.h"
 
 #include <SDL.h>
@@ -57,7 +57,9 @@ struct RenderTextureTest : ::testing::Test {
         SDL_FreeSurface(loaded);
         ASSERT_EQ(picture->w, 1136);
         ASSERT_EQ(picture->h, 640);
-        auto at = [&](int x, int y) { return static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4; };
+        auto at = [&](int x, int y) {
+            return static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+        };
         const uint8_t* left = at(200, 320);
         const uint8_t* right = at(900, 320);
         EXPECT_GT(left[0], 230); // lossy: close to red...

@@ -85,9 +85,21 @@ TEST_F(RenderTransitionTest, EachTransitionShowsTheRightSceneAtStartMiddleAndEnd
          [](Scene* in) { return TransitionRadialCW::create(1.0f, in); },
          {{0, {{284, 80, kOut}, {426, 80, kOut}, {426, 240, kOut}, {142, 240, kOut}, {142, 80, kOut}}},
           // A quarter: the sweep has passed twelve to three o'clock, the upper right quarter.
-          {15, {{426, 80, kIn}, {300, 20, kIn}, {426, 240, kOut}, {142, 240, kOut}, {142, 80, kOut}, {270, 20, kOut}}},
+          {15,
+           {{426, 80, kIn},
+            {300, 20, kIn},
+            {426, 240, kOut},
+            {142, 240, kOut},
+            {142, 80, kOut},
+            {270, 20, kOut}}},
           // Half: the right half is uncovered.
-          {30, {{426, 80, kIn}, {426, 240, kIn}, {300, 300, kIn}, {270, 300, kOut}, {142, 240, kOut}, {142, 80, kOut}}},
+          {30,
+           {{426, 80, kIn},
+            {426, 240, kIn},
+            {300, 300, kIn},
+            {270, 300, kOut},
+            {142, 240, kOut},
+            {142, 80, kOut}}},
           {45, {{142, 240, kIn}, {142, 80, kOut}, {270, 20, kOut}}},
           {60, {{142, 80, kIn}, {284, 160, kIn}}}}},
     };
@@ -107,8 +119,9 @@ TEST_F(RenderTransitionTest, EachTransitionShowsTheRightSceneAtStartMiddleAndEnd
             SurfacePtr s = renderer->readPixels();
             for (const Probe& p : m.probes) {
                 const auto* px = static_cast<const uint8_t*>(s->pixels) + p.y * s->pitch + p.x * 4;
-                EXPECT_TRUE(near(px, p.expected)) << "frame " << m.frame << " at " << p.x << "," << p.y << ": "
-                                                  << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+                EXPECT_TRUE(near(px, p.expected))
+                    << "frame " << m.frame << " at " << p.x << "," << p.y << ": " << int(px[0]) << ","
+                    << int(px[1]) << "," << int(px[2]);
             }
         }
         EXPECT_EQ(dynamic_cast<TransitionScene*>(d.getRunningScene()), nullptr); // over at frame 60

@@ -1,8 +1,8 @@
+#include "engine/SpriteFrameCache.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -58,7 +58,9 @@ void writeAtlasPicture(const std::string& path) {
 
 class LogCapture {
 public:
-    LogCapture() { setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    LogCapture() {
+        setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
     ~LogCapture() { setLogSink({}); }
     bool contains(const std::string& part) const {
         for (const std::string& l : lines)
@@ -69,8 +71,8 @@ public:
 };
 
 std::string plist(const std::string& frames, const std::string& metadata) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key>" + frames +
-           "<key>metadata</key><dict>" + metadata + "</dict></dict></plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key>" +
+           frames + "<key>metadata</key><dict>" + metadata + "</dict></dict></plist>\n";
 }
 
 // The fixture atlases and their picture, copied into a fresh directory.
@@ -200,7 +202,8 @@ TEST_F(SpriteFrameCacheTest, TurnedAndTrimmedFramesDrawTheirPixelsInPlace) {
 
 TEST_F(SpriteFrameCacheTest, BrokenAtlasAddsNothingAndSaysWhy) {
     const std::string good = "<key>good.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict>";
-    const std::string meta = "<key>format</key><integer>2</integer><key>textureFileName</key><string>atlas.png</string>";
+    const std::string meta =
+        "<key>format</key><integer>2</integer><key>textureFileName</key><string>atlas.png</string>";
     struct Case {
         const char* name;
         std::string text;
@@ -210,7 +213,8 @@ TEST_F(SpriteFrameCacheTest, BrokenAtlasAddsNothingAndSaysWhy) {
         {"not a property list", "frames: none", "bad.plist"},
         {"no frames", plist("<string>x</string>", meta), "frames"},
         {"bad rectangle",
-         plist("<dict>" + good + "<key>b.png</key><dict><key>frame</key><string>{{0,0},{4}}</string></dict></dict>",
+         plist("<dict>" + good +
+                   "<key>b.png</key><dict><key>frame</key><string>{{0,0},{4}}</string></dict></dict>",
                meta),
          "b.png"},
         {"bad offset",
@@ -220,18 +224,21 @@ TEST_F(SpriteFrameCacheTest, BrokenAtlasAddsNothingAndSaysWhy) {
                meta),
          "offset"},
         {"outside the picture",
-         plist("<dict>" + good + "<key>b.png</key><dict><key>frame</key><string>{{10,0},{4,4}}</string></dict></dict>",
+         plist("<dict>" + good +
+                   "<key>b.png</key><dict><key>frame</key><string>{{10,0},{4,4}}</string></dict></dict>",
                meta),
          "outside"},
         {"turned outside the picture",
          plist("<dict>" + good +
-                   "<key>b.png</key><dict><key>frame</key><string>{{0,0},{12,4}}</string><key>rotated</key><true/>"
+                   "<key>b.png</key><dict><key>frame</key><string>{{0,0},{12,4}}</string><key>rotated</"
+                   "key><true/>"
                    "</dict></dict>",
                meta),
          "outside"},
         {"frame not a dictionary", plist("<dict>" + good + "<key>b.png</key><string>x</string></dict>", meta),
          "b.png"},
-        {"unknown format", plist("<dict>" + good + "</dict>", "<key>format</key><integer>7</integer>"), "format 7"},
+        {"unknown format", plist("<dict>" + good + "</dict>", "<key>format</key><integer>7</integer>"),
+         "format 7"},
         {"missing picture",
          plist("<dict>" + good + "</dict>",
                "<key>format</key><integer>2</integer><key>textureFileName</key><string>gone.png</string>"),

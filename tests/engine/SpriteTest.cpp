@@ -1,7 +1,7 @@
+#include "engine/Sprite.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
-#include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 
 #include <SDL.h>
@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255};
 constexpr Color4B kClear{40, 40, 40, 255};
 
 std::string rgb(const Color4B& c) {
@@ -47,7 +48,9 @@ Color4B quarters(int x, int y, int w, int h) {
 
 class LogCapture {
 public:
-    LogCapture() { setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    LogCapture() {
+        setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
     ~LogCapture() { setLogSink({}); }
     bool contains(const std::string& part) const {
         for (const std::string& l : lines)
@@ -164,7 +167,8 @@ TEST_F(SpriteTest, PictureLandsInItsBoxTurnedAndMirroredAsAsked) {
             for (float y : {inset, 2.0f, 6.0f, 8 - inset})
                 EXPECT_EQ(rgb(at(s, toWorld.apply({x, y}))), rgb(expected(x, y))) << "at " << x << "," << y;
         for (Vec2 outside : {Vec2{-inset, 4}, Vec2{12 + inset, 4}, Vec2{6, -inset}, Vec2{6, 8 + inset}})
-            EXPECT_EQ(rgb(at(s, toWorld.apply(outside))), rgb(kClear)) << "outside " << outside.x << "," << outside.y;
+            EXPECT_EQ(rgb(at(s, toWorld.apply(outside))), rgb(kClear))
+                << "outside " << outside.x << "," << outside.y;
     }
 }
 
@@ -210,7 +214,8 @@ TEST_F(SpriteTest, MissingOrBrokenPicturesGiveNullAndNameTheFile) {
     const Case cases[] = {
         {"missing file", [] { return Sprite::create("no-such-picture.png"); }, "no-such-picture.png"},
         {"broken file", [&] { return Sprite::create(dir + "/broken.png"); }, "broken.png"},
-        {"unknown frame", [] { return Sprite::createWithSpriteFrameName("no-such-frame.png"); }, "no-such-frame.png"},
+        {"unknown frame", [] { return Sprite::createWithSpriteFrameName("no-such-frame.png"); },
+         "no-such-frame.png"},
         {"null frame", [] { return Sprite::createWithSpriteFrame(nullptr); }, "Sprite"},
     };
     for (const Case& c : cases) {

@@ -10,7 +10,7 @@ class Texture2D;
 struct Vertex {
     Vec2 position; // design points
     Color4B color;
-    Vec2 uv;       // 0..1 across the texture
+    Vec2 uv; // 0..1 across the texture
 };
 
 // What the scene graph draws through. Coordinates are design points (origin lower left, y up); the
@@ -26,8 +26,8 @@ public:
     virtual void endFrame() = 0;
 
     // Textured (texture non-null) or plain-coloured triangles.
-    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
-                               int indexCount) = 0;
+    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                               const int* indices, int indexCount) = 0;
 
     // A quad of the texture's pixel rectangle `src` covering the local rectangle `local`, mapped by
     // `toWorld`. `src` has the picture's upright size; `rotated` means the picture is stored turned

@@ -27,8 +27,8 @@ class SdlRenderer : public Renderer {
 public:
     // Null, with a log line, when no window or renderer can be made. Starts SDL's video part when
     // nobody has.
-    static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int pixelWidth, int pixelHeight,
-                                                     bool resizable = true);
+    static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int pixelWidth,
+                                                     int pixelHeight, bool resizable = true);
     // Draws into a picture of the given size in memory.
     static std::unique_ptr<SdlRenderer> createHeadless(int pixelWidth, int pixelHeight);
     ~SdlRenderer() override;
@@ -61,7 +61,8 @@ private:
     // design area stretched over an offscreen target.
     void updateMapping();
     // A textured quad that covers a turned rectangle, as one turned copy; false when it is none.
-    bool drawTurnedCopy(Texture2D* texture, const Vertex (&corners)[4], const Vec2 (&pixels)[4], bool firstChangesU);
+    bool drawTurnedCopy(Texture2D* texture, const Vertex (&corners)[4], const Vec2 (&pixels)[4],
+                        bool firstChangesU);
     Vec2 toPixels(const Vec2& p) const {
         return {offsetX_ + p.x * scaleX_, offsetY_ + (designHeight_ - p.y) * scaleY_};
     }

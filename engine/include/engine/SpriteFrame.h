@@ -14,8 +14,8 @@ namespace engine {
 // picture's centre away from the centre of the untrimmed box of `originalSize` pixels.
 class SpriteFrame : public Ref {
 public:
-    static SpriteFrame* create(Texture2D* texture, const Rect& rectPixels, bool rotated, const Vec2& offsetPixels,
-                               const Size& originalSizePixels);
+    static SpriteFrame* create(Texture2D* texture, const Rect& rectPixels, bool rotated,
+                               const Vec2& offsetPixels, const Size& originalSizePixels);
     static SpriteFrame* createWithTexture(Texture2D* texture); // the whole picture
 
     Texture2D* getTexture() const { return texture_; }

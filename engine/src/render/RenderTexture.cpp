@@ -133,7 +133,8 @@ void RenderTexture::draw(Renderer& renderer, const AffineTransform& toWorld) {
     if (&renderer == active_) return; // a picture cannot be drawn into itself
     const Size& size = getContentSize();
     const Color3B& c = getDisplayedColor();
-    Rect whole{0, 0, static_cast<float>(picture_->getPixelsWide()), static_cast<float>(picture_->getPixelsHigh())};
+    Rect whole{0, 0, static_cast<float>(picture_->getPixelsWide()),
+               static_cast<float>(picture_->getPixelsHigh())};
     renderer.drawTexturedQuad(picture_, whole, false, false, false, {0, 0, size.width, size.height}, toWorld,
                               {c.r, c.g, c.b, getDisplayedOpacity()});
 }

@@ -12,8 +12,8 @@ namespace engine {
 
 void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, int pixelWidth, int pixelHeight,
-                                                       bool resizable) {
+std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, int pixelWidth,
+                                                       int pixelHeight, bool resizable) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -40,7 +40,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
         return nullptr;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r->renderer_, &info) == 0) r->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_GetRendererInfo(r->renderer_, &info) == 0)
+        r->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     r->updateMapping();
     return r;
 }
@@ -114,8 +115,10 @@ void SdlRenderer::updateMapping() {
     SDL_Rect clip{static_cast<int>(std::lround(offsetX_)), static_cast<int>(std::lround(offsetY_)), 0, 0};
     clip.w = static_cast<int>(std::lround(offsetX_ + design.width * s)) - clip.x;
     clip.h = static_cast<int>(std::lround(offsetY_ + design.height * s)) - clip.y;
-    if (clip.x <= 0 && clip.y <= 0 && clip.w >= w && clip.h >= h) SDL_RenderSetClipRect(renderer_, nullptr);
-    else SDL_RenderSetClipRect(renderer_, &clip);
+    if (clip.x <= 0 && clip.y <= 0 && clip.w >= w && clip.h >= h)
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    else
+        SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 void SdlRenderer::beginFrame(const Color4B& clear) {
@@ -136,8 +139,10 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
 }
 
 void SdlRenderer::endFrame() {
-    if (targets_.empty()) SDL_RenderPresent(renderer_);
-    else SDL_RenderFlush(renderer_);
+    if (targets_.empty())
+        SDL_RenderPresent(renderer_);
+    else
+        SDL_RenderFlush(renderer_);
 }
 
 void SdlRenderer::pushTarget(Texture2D* target) {
@@ -162,8 +167,8 @@ void SdlRenderer::popTarget() {
     updateMapping();
 }
 
-void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
-                                int indexCount) {
+void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                                const int* indices, int indexCount) {
     if (vertexCount <= 0) return;
     SDL_Texture* device = nullptr;
     if (texture) {
@@ -181,13 +186,18 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         Vec2 p = toPixels(v.position);
         scratch_[i] = SDL_Vertex{{p.x, p.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}};
     }
-    if (!software_ || !indices) {
+    if (!software_) {
         SDL_RenderGeometry(renderer_, device, scratch_.data(), vertexCount, indices, indexCount);
         return;
     }
     // SDL's software path turns a pair of triangles that forms an upright rectangle into one copy,
     // and then loses a quarter turn of the texture coordinates (a turned atlas frame, a sprite
     // turned by 90 degrees). One triangle at a time it rasterises them as given.
+    if (!indices) {
+        for (int i = 0; i + 3 <= vertexCount; i += 3)
+            SDL_RenderGeometry(renderer_, device, scratch_.data() + i, 3, nullptr, 0);
+        return;
+    }
     for (int i = 0; i + 3 <= indexCount; i += 3)
         SDL_RenderGeometry(renderer_, device, scratch_.data(), vertexCount, indices + i, 3);
 }
@@ -221,7 +231,8 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Vertex (&c)[4]) {
     // to a texel. Anything else, or shaded per corner, goes through triangles.
     bool sameColor = c[0].color == c[1].color && c[0].color == c[2].color && c[0].color == c[3].color;
     Vec2 p[4];
-    for (int i = 0; i < 4; ++i) p[i] = toPixels(c[i].position);
+    for (int i = 0; i < 4; ++i)
+        p[i] = toPixels(c[i].position);
     // Turns by whole quarters leave sub-pixel noise in the corners.
     constexpr float kSlack = 1e-3f;
     auto same = [](float a, float b) { return std::fabs(a - b) < kSlack; };
@@ -235,7 +246,8 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Vertex (&c)[4]) {
     if (sameColor && closed && texture && !(firstAlongX || firstAlongY) && (firstChangesU || firstChangesV) &&
         drawTurnedCopy(texture, c, p, firstChangesU))
         return;
-    if (!sameColor || !closed || !(firstAlongX || firstAlongY) || (texture && !(firstChangesU || firstChangesV))) {
+    if (!sameColor || !closed || !(firstAlongX || firstAlongY) ||
+        (texture && !(firstChangesU || firstChangesV))) {
         Renderer::drawQuad(texture, c);
         return;
     }
@@ -264,8 +276,11 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Vertex (&c)[4]) {
         // On screen x grows to the right and y downwards; in the texture u and v do the same.
         if ((dx > 0) != (c[alongX].uv.x > c[0].uv.x)) flip |= SDL_FLIP_HORIZONTAL;
         if ((dy > 0) != (c[alongY].uv.y > c[0].uv.y)) flip |= SDL_FLIP_VERTICAL;
-        if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, device, &src, &dst);
-        else SDL_RenderCopyExF(renderer_, device, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(renderer_, device, &src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, device, &src, &dst, 0.0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
         return;
     }
     // A copy turned a quarter clockwise takes +u down the screen and +v to the left; mirroring the
@@ -279,7 +294,8 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Vertex (&c)[4]) {
     SDL_RenderCopyExF(renderer_, device, &src, &turned, 90.0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-bool SdlRenderer::drawTurnedCopy(Texture2D* texture, const Vertex (&c)[4], const Vec2 (&p)[4], bool firstChangesU) {
+bool SdlRenderer::drawTurnedCopy(Texture2D* texture, const Vertex (&c)[4], const Vec2 (&p)[4],
+                                 bool firstChangesU) {
     // A rectangle at any angle: SDL turns a copy faster than it fills the two triangles.
     Vec2 e1 = p[1] - p[0], e3 = p[3] - p[0];
     float l1 = std::hypot(e1.x, e1.y), l3 = std::hypot(e3.x, e3.y);

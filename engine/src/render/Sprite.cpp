@@ -66,8 +66,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld) {
     if (flipX_) local.origin.x = box.width - local.maxX();
     if (flipY_) local.origin.y = box.height - local.maxY();
     const Color3B& c = getDisplayedColor();
-    renderer.drawTexturedQuad(frame_->getTexture(), frame_->getRectInPixels(), frame_->isRotated(), flipX_, flipY_,
-                              local, toWorld, {c.r, c.g, c.b, getDisplayedOpacity()});
+    renderer.drawTexturedQuad(frame_->getTexture(), frame_->getRectInPixels(), frame_->isRotated(), flipX_,
+                              flipY_, local, toWorld, {c.r, c.g, c.b, getDisplayedOpacity()});
 }
 
 } // namespace engine

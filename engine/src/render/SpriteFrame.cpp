@@ -5,8 +5,8 @@
 
 namespace engine {
 
-SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectPixels, bool rotated, const Vec2& offsetPixels,
-                                 const Size& originalSizePixels) {
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectPixels, bool rotated,
+                                 const Vec2& offsetPixels, const Size& originalSizePixels) {
     if (!texture) {
         log("SpriteFrame: no texture");
         return nullptr;

@@ -76,7 +76,8 @@ bool readFormatText(const Dictionary& d, FrameEntry& e, std::string& why) {
             return false;
         }
     }
-    if (const String* rotated = firstString(d, {"rotated", "textureRotated"})) e.rotated = rotated->boolValue();
+    if (const String* rotated = firstString(d, {"rotated", "textureRotated"}))
+        e.rotated = rotated->boolValue();
     if (const auto* aliases = d.get<Array>("aliases"))
         for (Ref* alias : *aliases)
             if (auto* s = dynamic_cast<String*>(alias)) e.aliases.push_back(s->getString());
@@ -177,7 +178,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     for (const FrameEntry& e : entries) {
         RefPtr<SpriteFrame> frame = SpriteFrame::create(texture, e.rect, e.rotated, e.offset, e.original);
         frames_[e.name] = frame;
-        for (const std::string& alias : e.aliases) frames_[alias] = frame;
+        for (const std::string& alias : e.aliases)
+            frames_[alias] = frame;
     }
     loadedFiles_.insert(path);
     return true;

@@ -24,8 +24,10 @@ Texture2D::Texture2D() {
 Texture2D::~Texture2D() {
     dropDeviceTexture();
     if (surface_) SDL_FreeSurface(surface_);
-    if (prevLive_) prevLive_->nextLive_ = nextLive_;
-    else liveHead = nextLive_;
+    if (prevLive_)
+        prevLive_->nextLive_ = nextLive_;
+    else
+        liveHead = nextLive_;
     if (nextLive_) nextLive_->prevLive_ = prevLive_;
 }
 
@@ -89,7 +91,7 @@ void Texture2D::measureOpacity() {
     const SDL_PixelFormat* f = surface_->format;
     for (int y = 0; y < surface_->h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
-                                                           static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+                                                            static_cast<std::ptrdiff_t>(y) * surface_->pitch);
         for (int x = 0; x < surface_->w; ++x)
             if ((row[x] & f->Amask) != f->Amask) return;
     }
@@ -116,7 +118,8 @@ SDL_Texture* Texture2D::textureFor(SDL_Renderer* renderer) {
         device_ = SDL_CreateTextureFromSurface(renderer, surface_);
     }
     if (!device_) {
-        log("Texture2D %s: no device texture: %s", path_.empty() ? "(unnamed)" : path_.c_str(), SDL_GetError());
+        log("Texture2D %s: no device texture: %s", path_.empty() ? "(unnamed)" : path_.c_str(),
+            SDL_GetError());
         return nullptr;
     }
     // Pixel art: no smoothing between texels.
@@ -139,7 +142,8 @@ void Texture2D::dropDeviceTexturesOf(SDL_Renderer* renderer) {
 }
 
 void Texture2D::dropAllDeviceTextures() {
-    for (Texture2D* t = liveHead; t; t = t->nextLive_) t->dropDeviceTexture();
+    for (Texture2D* t = liveHead; t; t = t->nextLive_)
+        t->dropDeviceTexture();
 }
 
 } // namespace engine

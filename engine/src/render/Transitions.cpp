@@ -18,7 +18,8 @@ uint8_t toAlpha(float fraction) {
     return static_cast<uint8_t>(std::lround(255.0f * std::clamp(fraction, 0.0f, 1.0f)));
 }
 
-template <class T> T* made(T* transition, float seconds, Scene* incoming) {
+template <class T>
+T* made(T* transition, float seconds, Scene* incoming) {
     if (transition->initWithDuration(seconds, incoming)) {
         transition->autorelease();
         return transition;
@@ -37,7 +38,8 @@ void fitPicture(RefPtr<Texture2D>& picture, Renderer& renderer) {
         picture = Texture2D::createRenderTarget(w, h);
 }
 
-template <class DrawFn> Texture2D* drawOffscreen(RefPtr<Texture2D>& picture, Renderer& renderer, DrawFn draw) {
+template <class DrawFn>
+Texture2D* drawOffscreen(RefPtr<Texture2D>& picture, Renderer& renderer, DrawFn draw) {
     fitPicture(picture, renderer);
     if (!picture) return nullptr;
     renderer.pushTarget(picture);
@@ -92,7 +94,8 @@ void TransitionCrossFade::drawTransition(Renderer& renderer) {
     Texture2D* picture = drawOffscreen(outPicture_, renderer, [&] { drawScene(out, renderer); });
     if (!picture) return;
     Size area = Director::getInstance().getWinSize();
-    Rect whole{0, 0, static_cast<float>(picture->getPixelsWide()), static_cast<float>(picture->getPixelsHigh())};
+    Rect whole{0, 0, static_cast<float>(picture->getPixelsWide()),
+               static_cast<float>(picture->getPixelsHigh())};
     renderer.drawTexturedQuad(picture, whole, false, false, false, {0, 0, area.width, area.height},
                               AffineTransform::identity(), {255, 255, 255, toAlpha(1.0f - p)});
 }
@@ -126,9 +129,11 @@ void TransitionRadialCW::drawTransition(Renderer& renderer) {
         return Vertex{pos, {255, 255, 255, 255}, {pos.x / area.width, 1.0f - pos.y / area.height}};
     };
     std::vector<Vertex> vertices{vertex({area.width * 0.5f, area.height * 0.5f})};
-    for (Vec2 point : rim) vertices.push_back(vertex(point));
+    for (Vec2 point : rim)
+        vertices.push_back(vertex(point));
     std::vector<int> indices;
-    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i)
+        indices.insert(indices.end(), {0, i, i + 1});
     renderer.drawTriangles(picture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                            static_cast<int>(indices.size()));
 }
