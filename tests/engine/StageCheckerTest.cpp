@@ -1,9 +1,13 @@
 #include "StageChecker.h"
 
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/TMXMapInfo.h"
+#include "engine/TMXTiledMap.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -52,7 +56,8 @@ protected:
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string s;
-    for (const auto& l : lines) s += "\n  " + l;
+    for (const auto& l : lines)
+        s += "\n  " + l;
     return s;
 }
 
@@ -74,21 +79,25 @@ TEST_F(StageCheckerTest, EachBreachIsReportedWithItsObject) {
         {"shown_collision.tmx", {"layer \"collision\": is not hidden"}},
         {"no_drawn_layer.tmx", {"map: has no drawn tile layer"}},
         {"no_groups.tmx",
-         {"map: missing object group \"event\"", "map: no start object", "map: missing object group \"enemy\""}},
+         {"map: missing object group \"event\"", "map: no start object",
+          "map: missing object group \"enemy\""}},
         {"no_start.tmx", {"map: no start object"}},
         {"short.tmx", {"map: is 12 cells high, a stage is 20"}},
         {"small_tiles.tmx", {"map: cells are 32x32 pixels"}},
         {"bad_warp.tmx",
-         {"event 1 \"warp\": warps to \"9-9\", which has no map", "event 2 \"warp\": needs a property \"warp\"",
+         {"event 1 \"warp\": warps to \"9-9\", which has no map",
+          "event 2 \"warp\": needs a property \"warp\"",
           "event 3 \"warp\": warps to \"../1-2\", which has no map"}},
         {"bad_events.tmx",
          {"event 1 \"move\": needs a whole-number property \"move\"",
           "event 2 \"death\": needs a whole-number property \"move\"",
-          "event 3 \"clear\": needs a whole-number property \"clear\"", "event 4 \"wrap\": is no event the game knows"}},
+          "event 3 \"clear\": needs a whole-number property \"clear\"",
+          "event 4 \"wrap\": is no event the game knows"}},
         {"unknown_enemy.tmx", {"enemy 1 \"kurri\": is no object the factory knows"}},
         {"missing_assets.tmx",
          {"tileset \"tiles\": picture \"nowhere.png\" is not in the pack",
-          "map: SPLAYER \"FOG\" is not NONE, BANNER, BLIND or SCOPE", "map: BGM \"silence.mp3\" is not in the pack",
+          "map: SPLAYER \"FOG\" is not NONE, BANNER, BLIND or SCOPE",
+          "map: BGM \"silence.mp3\" is not in the pack",
           "map: BGFILE1 \"hills.png\" is no frame of the pack's atlases"}},
         {"not_a_map.tmx", {"map: the map does not load"}},
     };
@@ -97,8 +106,8 @@ TEST_F(StageCheckerTest, EachBreachIsReportedWithItsObject) {
         auto lines = check(std::string("map-2x/") + c.map, checker);
         ASSERT_EQ(lines.size(), c.expected.size()) << c.map << joined(lines);
         for (std::size_t i = 0; i < lines.size(); ++i)
-            EXPECT_NE(lines[i].find(c.expected[i]), std::string::npos) << c.map << ": wanted " << c.expected[i]
-                                                                         << joined(lines);
+            EXPECT_NE(lines[i].find(c.expected[i]), std::string::npos)
+                << c.map << ": wanted " << c.expected[i] << joined(lines);
     }
 }
 
@@ -126,7 +135,8 @@ TEST_F(StageCheckerTest, APackReportsEveryMapInNameOrder) {
 TEST(ContentPack, MapsKeepTheContract) {
     const fs::path pack = ZQ_PACK_DIR;
     ASSERT_TRUE(fs::exists(pack / "map-2x" / "1-1.tmx")) << "build the content_pack target first";
-    for (const auto& b : StageChecker(pack.string()).checkPack()) ADD_FAILURE() << stagecheck::describe(b);
+    for (const auto& b : StageChecker(pack.string()).checkPack())
+        ADD_FAILURE() << stagecheck::describe(b);
 }
 
 TEST(ContentPack, TheFirstAreaLeadsFromWarpToWarpToTheClear) {
@@ -151,6 +161,42 @@ TEST(ContentPack, TheFirstAreaLeadsFromWarpToWarpToTheClear) {
     EXPECT_EQ(warps, (std::map<std::string, std::string>{{"1-1", "1-2"}, {"1-2", "1-3"}}));
     EXPECT_EQ(clear, "1-3:1");
     EXPECT_TRUE(kinds.count("move") && kinds.count("death"));
+}
+
+// The maps load through the game's own lookup and loader, at the game's content scale.
+TEST(ContentPack, TheMapsLoadAsTheGameLoadsThem) {
+    auto& files = engine::FileUtils::getInstance();
+    const std::string root = files.getAssetRoot();
+    const auto order = files.getSearchResolutionsOrder();
+    files.setAssetRoot(ZQ_PACK_DIR);
+    files.setSearchResolutionsOrder({"sound", "resource-iphone-2x", "map-2x", "myinter-2x"});
+    engine::Director::getInstance().reset();
+    engine::Director::getInstance().setContentScaleFactor(2);
+    for (const char* stage : {"1-1.tmx", "1-2.tmx", "1-3.tmx"}) {
+        engine::RefPtr<engine::TMXTiledMap> map(engine::TMXTiledMap::create(stage));
+        ASSERT_TRUE(map) << stage;
+        EXPECT_EQ(map->getContentSize().height, 500) << stage; // 20 cells of 25 points
+        ASSERT_TRUE(map->layerNamed("collision")) << stage;
+        EXPECT_FALSE(map->layerNamed("collision")->isVisible()) << stage;
+    }
+    // The stage select stands the hero at x = 140 n + 100 with his feet at 88 (even n) or 108
+    // (odd n); a plate of the "marks" layer must lie under his middle, 8 points below his feet.
+    engine::RefPtr<engine::TMXTiledMap> world(engine::TMXTiledMap::create("stagesel.tmx"));
+    ASSERT_TRUE(world);
+    const float heroMiddle = 0.4f * 20; // anchor 0.1 of a 20-point hero
+    auto* marks = world->layerNamed("marks");
+    ASSERT_TRUE(marks);
+    for (int area = 0; area <= 6; ++area) {
+        const float x = 140.0f * area + 100 + heroMiddle, y = area % 2 ? 108.0f : 88.0f;
+        const engine::Size cell = world->getTileSize();
+        const engine::Vec2 at(std::floor(x / cell.width),
+                              world->getMapSize().height - 1 - std::floor((y - 4) / cell.height));
+        EXPECT_NE(marks->tileGIDAt(at), 0u) << "area " << area;
+    }
+    for (const char* road : {"0", "1", "2", "3", "4"})
+        EXPECT_TRUE(world->layerNamed(road)) << road;
+    files.setAssetRoot(root);
+    files.setSearchResolutionsOrder(order);
 }
 
 } // namespace

@@ -1,0 +1,87 @@
+#include "Effect.h"
+
+#include "SoundText.h"
+#include "Voice.h"
+
+#include <algorithm>
+
+namespace soundgen {
+
+namespace {
+
+struct Placed {
+    Voice voice;
+    double start = 0;
+    double length = 0.1;
+    double hz = 440;
+};
+
+} // namespace
+
+bool loadEffect(const std::string& path, Sound& out, std::string& error) {
+    std::vector<SourceLine> lines;
+    if (!readSourceLines(path, lines, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    double gain = 1.0;
+    std::vector<Placed> voices;
+    for (const auto& line : lines) {
+        auto fail = [&](const std::string& why) {
+            error = path + ":" + std::to_string(line.number) + ": " + why;
+            return false;
+        };
+        const std::string& what = line.words[0];
+        if (what == "rate" || what == "gain" || what == "bitrate") {
+            auto v = line.words.size() == 2 ? parseNumber(line.words[1]) : std::nullopt;
+            if (!v || *v <= 0) return fail(what + " wants one positive number");
+            if (what == "rate")
+                out.rate = static_cast<int>(*v);
+            else if (what == "gain")
+                gain = *v;
+            else
+                out.bitrate = static_cast<int>(*v);
+            continue;
+        }
+        if (what != "voice") return fail("unknown line \"" + what + "\" (voice, rate, gain, bitrate)");
+        std::map<std::string, std::string> keys;
+        if (!splitKeyValues(line.words, 1, keys, error)) return fail(error);
+        Placed p;
+        if (!takeVoiceKeys(keys, p.voice, error)) return fail(error);
+        for (auto [key, dest] : {std::pair{"start", &p.start}, std::pair{"length", &p.length}}) {
+            if (auto it = keys.find(key); it != keys.end()) {
+                auto v = parseNumber(it->second);
+                if (!v || *v < 0 || *v > 30) return fail(std::string(key) + " wants seconds from 0 to 30");
+                *dest = *v;
+                keys.erase(it);
+            }
+        }
+        if (auto it = keys.find("pitch"); it != keys.end()) {
+            auto hz = parsePitch(it->second);
+            if (!hz) return fail("pitch \"" + it->second + "\" is neither a note name nor Hz");
+            p.hz = *hz;
+            keys.erase(it);
+        }
+        if (!keys.empty()) return fail("unknown key \"" + keys.begin()->first + "\"");
+        voices.push_back(p);
+    }
+    if (voices.empty()) {
+        error = path + ": no voice";
+        return false;
+    }
+    std::size_t total = 0;
+    for (const auto& p : voices)
+        total = std::max(total, static_cast<std::size_t>(p.start * out.rate) +
+                                    voiceSamples(p.voice, p.length, out.rate));
+    out.samples.assign(total, 0.0f);
+    for (const auto& p : voices)
+        renderVoice(p.voice, p.hz, p.length, out.rate, out.samples,
+                    static_cast<std::size_t>(p.start * out.rate), false);
+    if (float peak = applyGain(out, gain); peak > 1.0f) {
+        error = path + ": clips (peak " + std::to_string(peak) + "); lower the volumes or the gain";
+        return false;
+    }
+    return true;
+}
+
+} // namespace soundgen

@@ -1,0 +1,185 @@
+#include "Voice.h"
+
+#include "SoundText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace soundgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Below this an envelope edge clicks audibly.
+constexpr double kShortestEdge = 0.0015;
+
+bool takeNumber(std::map<std::string, std::string>& keys, const char* key, double& out, double lo, double hi,
+                std::string& error) {
+    auto it = keys.find(key);
+    if (it == keys.end()) return true;
+    auto v = parseNumber(it->second);
+    if (!v || *v < lo || *v > hi) {
+        std::ostringstream msg;
+        msg << key << "=" << it->second << " is not a number from " << lo << " to " << hi;
+        error = msg.str();
+        return false;
+    }
+    out = *v;
+    keys.erase(it);
+    return true;
+}
+
+bool takeList(std::map<std::string, std::string>& keys, const char* key, std::vector<double>& out,
+              std::string& error) {
+    auto it = keys.find(key);
+    if (it == keys.end()) return true;
+    out.clear();
+    std::stringstream items(it->second);
+    for (std::string item; std::getline(items, item, ',');) {
+        auto v = parseNumber(item);
+        if (!v) {
+            error = std::string(key) + "=" + it->second + " is not a list of numbers";
+            return false;
+        }
+        out.push_back(*v);
+    }
+    keys.erase(it);
+    return true;
+}
+
+// Removes the step of a naive sawtooth or square edge (polynomial band-limited step), which keeps
+// high notes from aliasing into harsh noise.
+double edgeCorrection(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
+}
+
+double envelope(const Voice& v, double t, double hold) {
+    double attack = std::max(v.attack, kShortestEdge);
+    auto held = [&](double s) {
+        if (s < attack) return s / attack;
+        if (s < attack + v.decay) return 1.0 - (1.0 - v.sustain) * (s - attack) / v.decay;
+        return v.sustain;
+    };
+    if (t < hold) return held(t);
+    double release = std::max(v.release, kShortestEdge);
+    double r = (t - hold) / release;
+    return r >= 1.0 ? 0.0 : held(hold) * (1.0 - r);
+}
+
+} // namespace
+
+bool takeVoiceKeys(std::map<std::string, std::string>& keys, Voice& v, std::string& error) {
+    if (auto it = keys.find("wave"); it != keys.end()) {
+        static const std::map<std::string, Wave> kWaves = {{"sine", Wave::Sine},
+                                                           {"square", Wave::Square},
+                                                           {"triangle", Wave::Triangle},
+                                                           {"saw", Wave::Saw},
+                                                           {"noise", Wave::Noise}};
+        auto w = kWaves.find(it->second);
+        if (w == kWaves.end()) {
+            error = "unknown wave \"" + it->second + "\" (sine, square, triangle, saw, noise)";
+            return false;
+        }
+        v.wave = w->second;
+        keys.erase(it);
+    }
+    if (auto it = keys.find("vibrato"); it != keys.end()) {
+        std::vector<double> rd;
+        if (!takeList(keys, "vibrato", rd, error)) return false;
+        if (rd.size() != 2 || rd[0] < 0 || rd[1] < 0) {
+            error = "vibrato wants RATE,DEPTH";
+            return false;
+        }
+        v.vibratoRate = rd[0];
+        v.vibratoDepth = rd[1];
+    }
+    double seed = v.seed;
+    bool ok = takeNumber(keys, "volume", v.volume, 0, 1, error) &&
+              takeNumber(keys, "duty", v.duty, 0.01, 0.99, error) &&
+              takeNumber(keys, "attack", v.attack, 0, 10, error) &&
+              takeNumber(keys, "decay", v.decay, 0, 10, error) &&
+              takeNumber(keys, "sustain", v.sustain, 0, 1, error) &&
+              takeNumber(keys, "release", v.release, 0, 10, error) &&
+              takeNumber(keys, "bend", v.bend, -96, 96, error) &&
+              takeNumber(keys, "lowpass", v.lowpass, 0, 22000, error) &&
+              takeNumber(keys, "highpass", v.highpass, 0, 22000, error) &&
+              takeNumber(keys, "step", v.step, 0.001, 10, error) &&
+              takeNumber(keys, "seed", seed, 1, 2147483647, error) &&
+              takeList(keys, "arp", v.arpeggio, error);
+    v.seed = static_cast<uint32_t>(seed);
+    return ok;
+}
+
+std::size_t voiceSamples(const Voice& v, double hold, int rate) {
+    return static_cast<std::size_t>(std::ceil((hold + std::max(v.release, kShortestEdge)) * rate));
+}
+
+void renderVoice(const Voice& v, double hz, double hold, int rate, std::vector<float>& out, std::size_t at,
+                 bool wrap) {
+    const std::size_t count = voiceSamples(v, hold, rate);
+    const double lpA = v.lowpass > 0 ? 1.0 - std::exp(-2.0 * kPi * v.lowpass / rate) : 1.0;
+    const double hpA = v.highpass > 0 ? 1.0 - std::exp(-2.0 * kPi * v.highpass / rate) : 0.0;
+    double phase = 0.0, low = 0.0, highBase = 0.0, noise = 0.0;
+    uint32_t rng = v.seed;
+    auto nextNoise = [&rng] {
+        rng = rng * 1664525u + 1013904223u;
+        return static_cast<double>(rng >> 8) / static_cast<double>(1u << 23) - 1.0;
+    };
+    noise = nextNoise();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        double semis = v.bend * std::min(hold > 0 ? t / hold : 1.0, 1.0);
+        if (!v.arpeggio.empty()) {
+            auto k = std::min(static_cast<std::size_t>(t / v.step), v.arpeggio.size() - 1);
+            semis += v.arpeggio[k];
+        }
+        if (v.vibratoDepth > 0) semis += v.vibratoDepth * std::sin(2.0 * kPi * v.vibratoRate * t);
+        const double f = hz * std::pow(2.0, semis / 12.0);
+        const double dt = std::min(f / rate, 0.5);
+        double s = 0.0;
+        switch (v.wave) {
+        case Wave::Sine:
+            s = std::sin(2.0 * kPi * phase);
+            break;
+        case Wave::Triangle:
+            s = 4.0 * std::fabs(phase - 0.5) - 1.0;
+            break;
+        case Wave::Saw:
+            s = 2.0 * phase - 1.0 - edgeCorrection(phase, dt);
+            break;
+        case Wave::Square:
+            s = (phase < v.duty ? 1.0 : -1.0) + edgeCorrection(phase, dt) -
+                edgeCorrection(std::fmod(phase + 1.0 - v.duty, 1.0), dt);
+            break;
+        case Wave::Noise:
+            s = noise;
+            break;
+        }
+        phase += dt;
+        if (phase >= 1.0) {
+            phase -= 1.0;
+            noise = nextNoise(); // sample-and-hold noise: its pitch is how often it changes
+        }
+        low += lpA * (s - low);
+        s = low;
+        highBase += hpA * (s - highBase);
+        s -= highBase;
+        std::size_t k = at + i;
+        if (k >= out.size()) {
+            if (!wrap || out.empty()) break;
+            k %= out.size();
+        }
+        out[k] += static_cast<float>(s * v.volume * envelope(v, t, hold));
+    }
+}
+
+} // namespace soundgen

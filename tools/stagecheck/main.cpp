@@ -1,0 +1,50 @@
+// Checks the maps of a content pack:
+//     zq_stagecheck PACK_DIR [--names FILE] [MAP.tmx ...]
+// Without maps it checks every map in PACK_DIR/map-2x. --names gives the object names the stage
+// object factory knows, one to a line; "enemy" objects are then checked against them. Prints one
+// line per breach and exits with 1 when there is any.
+#include "StageChecker.h"
+
+#include "engine/Ref.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: zq_stagecheck PACK_DIR [--names FILE] [MAP.tmx ...]\n");
+        return 2;
+    }
+    stagecheck::StageChecker checker(argv[1]);
+    std::vector<std::string> maps;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--names" && i + 1 < argc) {
+            std::ifstream in(argv[++i]);
+            if (!in) {
+                std::fprintf(stderr, "zq_stagecheck: cannot read %s\n", argv[i]);
+                return 2;
+            }
+            auto names = std::make_shared<std::set<std::string>>();
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty()) names->insert(line);
+            checker.setObjectNameFilter([names](const std::string& n) { return names->count(n) != 0; });
+        } else {
+            maps.push_back(arg);
+        }
+    }
+    std::vector<stagecheck::Breach> breaches;
+    if (maps.empty()) breaches = checker.checkPack();
+    for (const auto& m : maps) {
+        auto found = checker.checkMap(m);
+        breaches.insert(breaches.end(), found.begin(), found.end());
+    }
+    // The maps' values were handed over autoreleased, and no frame loop runs here to let them go.
+    engine::AutoreleasePool::instance().drain();
+    for (const auto& b : breaches)
+        std::printf("%s\n", stagecheck::describe(b).c_str());
+    return breaches.empty() ? 0 : 1;
+}

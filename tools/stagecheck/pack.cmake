@@ -1,0 +1,37 @@
+# The stage checker: a library (the engine tests use it on broken maps) and a program that runs
+# over the finished pack, so a map that breaks the stage map contract fails the build.
+set(ZQ_STAGECHECK_DIR ${CMAKE_CURRENT_LIST_DIR})
+add_library(zq_stagechecker STATIC ${ZQ_STAGECHECK_DIR}/StageChecker.cpp)
+target_include_directories(zq_stagechecker PUBLIC ${ZQ_STAGECHECK_DIR})
+target_link_libraries(zq_stagechecker PUBLIC engine)
+
+add_executable(zq_stagecheck ${ZQ_STAGECHECK_DIR}/main.cpp)
+target_link_libraries(zq_stagecheck PRIVATE zq_stagechecker)
+
+set(ZQ_STAGECHECK_STAMP ${CMAKE_CURRENT_BINARY_DIR}/maps.checked)
+add_custom_command(OUTPUT ${ZQ_STAGECHECK_STAMP}
+  COMMAND zq_stagecheck ${ZQ_PACK_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZQ_STAGECHECK_STAMP}
+  DEPENDS ${ZQ_MAP_FILES} ${ZQ_SOUND_FILES} zq_stagecheck
+  COMMENT "Checking the pack's maps" VERBATIM)
+add_custom_target(pack_stagecheck DEPENDS ${ZQ_STAGECHECK_STAMP})
+
+# The check reads what every other part of the pack writes (music, atlases), so it runs last.
+function(zq_stagecheck_after_pack)
+  get_target_property(parts content_pack MANUALLY_ADDED_DEPENDENCIES)
+  if(parts)
+    add_dependencies(pack_stagecheck ${parts})
+  endif()
+  add_dependencies(content_pack pack_stagecheck)
+endfunction()
+cmake_language(DEFER CALL zq_stagecheck_after_pack)
+
+# The checker's tests live with the engine tests and also check the built maps and sounds.
+function(zq_stagecheck_tests)
+  if(TARGET engine_tests)
+    target_link_libraries(engine_tests PRIVATE zq_stagechecker)
+    target_compile_definitions(engine_tests PRIVATE ZQ_PACK_DIR="${ZQ_PACK_DIR}")
+    add_dependencies(engine_tests pack_maps pack_sounds)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zq_stagecheck_tests)
