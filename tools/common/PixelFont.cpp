@@ -1,5 +1,8 @@
 #include "PixelFont.h"
 
+#include <utility>
+#include <vector>
+
 namespace pixelart {
 
 bool PixelFont::load(const Sheet& sheet, std::string& error) {
@@ -53,11 +56,28 @@ Image PixelFont::render(std::string_view text, int cell, Rgba ink, std::optional
         x += g->width() + 1;
     }
     if (outline) {
-        // 8-way ring so diagonal strokes stay closed.
+        // Only the clear area reachable from the border gets the ring (8-way around the ink, so
+        // diagonal strokes stay closed); the holes of A, O or 8 stay open and read at any size.
+        std::vector<char> outside(std::size_t(art.width()) * art.height(), 0);
+        std::vector<std::pair<int, int>> todo;
+        for (int i = 0; i < art.width(); ++i)
+            todo.push_back({i, 0}), todo.push_back({i, art.height() - 1});
+        for (int i = 0; i < art.height(); ++i)
+            todo.push_back({0, i}), todo.push_back({art.width() - 1, i});
+        while (!todo.empty()) {
+            const auto [px, py] = todo.back();
+            todo.pop_back();
+            if (px < 0 || py < 0 || px >= art.width() || py >= art.height()) continue;
+            char& seen = outside[std::size_t(py) * art.width() + px];
+            if (seen || !art.at(px, py).transparent()) continue;
+            seen = 1;
+            todo.push_back({px + 1, py}), todo.push_back({px - 1, py});
+            todo.push_back({px, py + 1}), todo.push_back({px, py - 1});
+        }
         Image ringed = art;
         for (int y = 0; y < art.height(); ++y)
             for (int xx = 0; xx < art.width(); ++xx) {
-                if (!art.at(xx, y).transparent()) continue;
+                if (!outside[std::size_t(y) * art.width() + xx]) continue;
                 bool near = false;
                 for (int dy = -1; dy <= 1 && !near; ++dy)
                     for (int dx = -1; dx <= 1 && !near; ++dx)

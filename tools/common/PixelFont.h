@@ -27,8 +27,9 @@ public:
     // Width in font pixels of `text` (unknown characters are skipped).
     int measure(std::string_view text) const;
 
-    // The text in `ink`, each font pixel `cell` picture pixels wide; with `outline` every glyph
-    // gets a ring one font pixel thick, and the picture grows by that ring on every side.
+    // The text in `ink`, each font pixel `cell` picture pixels wide; with `outline` the text gets
+    // a ring one font pixel thick on its outside (holes stay clear), and the picture grows by
+    // that ring on every side.
     Image render(std::string_view text, int cell, Rgba ink, std::optional<Rgba> outline = std::nullopt) const;
 
 private:

@@ -25,13 +25,3 @@ function(zq_stagecheck_after_pack)
   add_dependencies(content_pack pack_stagecheck)
 endfunction()
 cmake_language(DEFER CALL zq_stagecheck_after_pack)
-
-# The checker's tests live with the engine tests and also check the built maps and sounds.
-function(zq_stagecheck_tests)
-  if(TARGET engine_tests)
-    target_link_libraries(engine_tests PRIVATE zq_stagechecker)
-    target_compile_definitions(engine_tests PRIVATE ZQ_PACK_DIR="${ZQ_PACK_DIR}")
-    add_dependencies(engine_tests pack_maps pack_sounds)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zq_stagecheck_tests)

@@ -12,8 +12,9 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::instance() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed: objects released during static destruction still find it.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::drain() {

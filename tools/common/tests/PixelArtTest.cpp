@@ -69,7 +69,8 @@ TEST(PixelFont, SetsTextWithOneClearColumnAndAnOptionalRing) {
     std::string error;
     ASSERT_TRUE(pixelart::parseSheet("palette f\nX #ffffff\n"
                                      "picture I palette=f\n|X\n|X\n|X\n"
-                                     "picture space palette=f\n|..\n|..\n|..\n",
+                                     "picture space palette=f\n|..\n|..\n|..\n"
+                                     "picture O palette=f\n|XXX\n|X.X\n|XXX\n",
                                      "mem", sheet, error))
         << error;
     pixelart::PixelFont font;
@@ -83,6 +84,9 @@ TEST(PixelFont, SetsTextWithOneClearColumnAndAnOptionalRing) {
     EXPECT_EQ(ringed.height(), 5);
     EXPECT_EQ(ringed.at(0, 0), (Rgba{0, 0, 0, 255})) << "the ring closes the corners too";
     EXPECT_EQ(ringed.at(1, 2), (Rgba{255, 0, 0, 255}));
+    const pixelart::Image hole = font.render("O", 1, Rgba{255, 0, 0, 255}, Rgba{0, 0, 0, 255});
+    EXPECT_TRUE(hole.at(2, 2).transparent()) << "the ring stays outside: holes remain open";
+    EXPECT_EQ(hole.at(0, 2), (Rgba{0, 0, 0, 255}));
 }
 
 TEST(PixelFont, RefusesGlyphsOfDifferentHeights) {

@@ -1,0 +1,46 @@
+#include "Manifest.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace pictures {
+
+bool readManifest(const std::string& path, std::vector<Destination>& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::set<std::string> seen;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;)
+            w.push_back(s);
+        if (w.empty() || w[0][0] == '#') continue;
+        auto fail = [&](const std::string& reason) {
+            error = path + ":" + std::to_string(number) + ": " + reason;
+            return false;
+        };
+        if (w[0] == "atlas") {
+            if (w.size() != 3) return fail("expected: atlas NAME DIR");
+            out.push_back({w[2], w[1], {}});
+        } else if (w[0] == "files") {
+            if (w.size() != 2) return fail("expected: files DIR");
+            out.push_back({w[1], "", {}});
+        } else {
+            if (out.empty()) return fail("picture before any atlas or files line");
+            if (w.size() > 2 || (w.size() == 2 && w[1] != "trim")) return fail("expected: NAME.png [trim]");
+            if (!seen.insert(w[0]).second) return fail(w[0] + " is listed twice");
+            if (w.size() == 2 && out.back().atlas.empty()) return fail("only atlas pictures are trimmed");
+            out.back().items.push_back({w[0], w.size() == 2});
+        }
+    }
+    return true;
+}
+
+} // namespace pictures
