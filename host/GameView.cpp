@@ -44,7 +44,7 @@ void startStage(const std::string& name) {
     GameManager* gm = GameManager::sharedManager();
     gm->nowArea->setString(name);
     gm->nowStage = std::atoi(name.c_str()); // the digits before the dash
-    engine::Director::getInstance().replaceScene(SceneFactory::stageScene());
+    engine::Director::getInstance().replaceSceneAtOnce(SceneFactory::stage());
 }
 
 void setEasyMode(bool easy) { GameManager::sharedManager()->easyMode = easy ? 1 : 0; }

@@ -1,6 +1,7 @@
 #include "desktop/DesktopHost.h"
 
 #include "GameView.h"
+#include "HostAnswers.h"
 #include "HostSetup.h"
 #include "headless/InputScript.h"
 
@@ -273,7 +274,10 @@ int Host::run() {
     engine::Director& d = engine::Director::getInstance();
     d.setOverlayNode(overlay_);
     engine::setMessageBoxHandler(
-        [this](const std::string& message, const std::string& title) { showCommand(title, message); });
+        [this](const std::string& message, const std::string& title) {
+            showCommand(title, message);
+            answerHostCommand(title, message);
+        });
 
     gameview::launch(renderer_->outputWidth(), renderer_->outputHeight());
     resize();

@@ -4,9 +4,11 @@
 #include "HostSetup.h"
 #include "headless/InputScript.h"
 #include "headless/Json.h"
+#include "HostAnswers.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
 #include "engine/SdlRenderer.h"
@@ -29,6 +31,18 @@ constexpr int kFrameHeight = 640;
 constexpr int kFramesAfterInput = 600;
 // Pad button touches use their own ids, apart from the raw touches of an input file.
 constexpr int kPadTouchIdBase = 1000;
+
+// The network is far slower than frames played flat out: between frames the runner waits for every
+// HTTP transfer to finish (or time out), so the same run gives the same frames every time.
+constexpr int kHttpSettleMillis = 20000;
+
+void settleHttp() {
+    engine::HttpClient& http = engine::HttpClient::getInstance();
+    for (int waited = 0; http.getPendingCount() > 0 && waited < kHttpSettleMillis; ++waited) {
+        http.poll();
+        if (http.getPendingCount() > 0) SDL_Delay(1);
+    }
+}
 
 int padTouchId(char button) { return kPadTouchIdBase + static_cast<int>(std::string("LRAS").find(button)); }
 
@@ -194,6 +208,7 @@ int runHeadless(const HeadlessOptions& o) {
     engine::setMessageBoxHandler([&](const std::string& message, const std::string& title) {
         engine::log("host command %s: %s", title.c_str(), message.c_str());
         commands.push_back({title, message});
+        answerHostCommand(title, message);
     });
 
     gameview::launch(kFrameWidth, kFrameHeight);
@@ -210,6 +225,7 @@ int runHeadless(const HeadlessOptions& o) {
     for (int frame = 1; frame <= frames && !d.isEnded(); ++frame) {
         for (const InputEvent& e : script.eventsAt(frame)) apply(e);
         commands.clear();
+        settleHttp();
         d.step();
         if (dump.is_open()) dump << dumpRecord(d.getFrameCount(), o.dumpObjects, commands) << '\n';
         auto shot = shots.find(frame);

@@ -38,6 +38,8 @@ public:
     // Replaces the running scene at the end of this frame's timers. A TransitionScene does the
     // change over its duration.
     void replaceScene(Scene* scene);
+    // Replaces the running scene now, between frames (a host starting straight in a screen).
+    void replaceSceneAtOnce(Scene* scene);
     Scene* getRunningScene() const { return running_; }
     // The scene that a transition brings in, else the running scene.
     Scene* getActiveScene() const;

@@ -51,6 +51,11 @@ void Director::replaceScene(Scene* scene) {
     next_ = scene;
 }
 
+void Director::replaceSceneAtOnce(Scene* scene) {
+    replaceScene(scene);
+    if (next_) swapScene();
+}
+
 Scene* Director::getActiveScene() const {
     if (auto* t = dynamic_cast<TransitionScene*>(running_.get())) return t->getInScene();
     return running_;

@@ -1,0 +1,8 @@
+#include "AdSwitchLayer.h"
+
+#include "NativeUtility.h"
+
+void AdSwitchLayer::onExitTransitionDidStart() {
+    Layer::onExitTransitionDidStart();
+    NativeUtility::adInVisible();
+}

@@ -1,0 +1,42 @@
+#include "AreaStartSceneLayer.h"
+
+#include "GameManager.h"
+#include "SceneFactory.h"
+
+#include "engine/Director.h"
+#include "engine/LabelBMFont.h"
+#include "engine/Transition.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kFont = "ab60.fnt";
+
+} // namespace
+
+engine::Scene* AreaStartSceneLayer::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (AreaStartSceneLayer* layer = AreaStartSceneLayer::create()) scene->addChild(layer);
+    return scene;
+}
+
+bool AreaStartSceneLayer::init() {
+    if (!Layer::init()) return false;
+    const engine::Size visible = engine::Director::getInstance().getVisibleSize();
+    addChild(engine::LayerColor::create({0, 0, 0, 255}));
+    const std::string text = "STAGE " + std::to_string(GameManager::sharedManager()->nowStage);
+    if (engine::LabelBMFont* label = engine::LabelBMFont::create(text, kFont)) {
+        label->setColor({255, 255, 255});
+        label->setPosition(visible.width * 0.5f, visible.height * 0.5f);
+        addChild(label);
+    }
+    scheduleOnce(ENGINE_SCHEDULE(AreaStartSceneLayer::goArea), kShowSeconds);
+    return true;
+}
+
+void AreaStartSceneLayer::goArea(float) {
+    // The stage select has already named the area's first stage in nowArea.
+    engine::Director::getInstance().replaceScene(
+        engine::TransitionFade::create(kFadeSeconds, SceneFactory::stage()));
+}

@@ -1,0 +1,25 @@
+#include "ClearSceneLayer.h"
+
+#include "SceneFactory.h"
+
+#include "engine/Director.h"
+#include "engine/Transition.h"
+
+engine::Scene* ClearSceneLayer::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (ClearSceneLayer* layer = ClearSceneLayer::create()) scene->addChild(layer);
+    return scene;
+}
+
+bool ClearSceneLayer::init() {
+    if (!Layer::init()) return false;
+    // The clear event has already stopped the music and recorded the progress.
+    addChild(engine::LayerColor::create({0, 0, 0, 255}));
+    scheduleOnce(ENGINE_SCHEDULE(ClearSceneLayer::delayTransition), kShowSeconds);
+    return true;
+}
+
+void ClearSceneLayer::delayTransition(float) {
+    engine::Director::getInstance().replaceScene(
+        engine::TransitionFade::create(kFadeSeconds, SceneFactory::stageSelect()));
+}

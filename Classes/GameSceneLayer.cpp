@@ -1,0 +1,395 @@
+#include "GameSceneLayer.h"
+
+#include "ControlLayer.h"
+#include "EnemyData/Enemy.h"
+#include "EnemyData/GetEnemy.h"
+#include "GameManager.h"
+#include "NativeUtility.h"
+#include "Random.h"
+#include "SceneFactory.h"
+#include "Zandel.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/LabelBMFont.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kStageSeed = 19;
+constexpr const char* kNoPicture = "NONE";
+constexpr const char* kHudFont = "score_mini.fnt";
+constexpr float kHudMargin = 10;
+// The lives line sits this many of its own heights below the stage line.
+constexpr float kLifeLineDrop = 0.71f;
+
+// The strips along the near background of some areas.
+constexpr int kBlackStripArea = 3;
+constexpr float kBlackStripHeight = 50;
+constexpr int kSandStripArea = 5;
+constexpr const char* kSandStripExcept = "5-9";
+constexpr engine::Color4B kSandColor{203, 203, 188, 255};
+constexpr float kSandBottomHeight = 62.5f;
+constexpr float kSandTopHeight = 35.5f;
+
+struct NamedColor {
+    const char* name;
+    engine::Color4B color;
+};
+constexpr NamedColor kBgColors[] = {
+    {"SKYBLUE", {130, 150, 255, 255}}, {"WHITE", {255, 255, 255, 255}}, {"CAVE", {66, 39, 20, 255}},
+    {"GRAVE", {24, 14, 51, 255}},      {"PYRAMID", {20, 40, 10, 255}},  {"RED", {32, 0, 0, 255}},
+};
+constexpr engine::Color4B kBlack{0, 0, 0, 255};
+
+bool hasPicture(const std::string& name) { return !name.empty() && name != kNoPicture; }
+
+// Fills a background layer with its picture twice, side by side, one point overlapping, so that
+// scrolling it by half its width repeats the picture without a seam.
+void fillWithPicture(engine::Layer* layer, const std::string& frameName) {
+    const float midY = engine::Director::getInstance().getWinSize().height * 0.5f;
+    engine::Sprite* first = engine::Sprite::createWithSpriteFrameName(frameName);
+    engine::Sprite* second = engine::Sprite::createWithSpriteFrameName(frameName);
+    if (!first || !second) return; // logged by the cache
+    const engine::Size s = first->getContentSize();
+    first->setPosition(s.width * 0.5f, midY);
+    second->setPosition(s.width * 1.5f - 1, midY);
+    layer->setContentSize({2 * s.width - 1, s.height});
+    layer->setAnchorPoint({0, 0});
+    layer->addChild(first);
+    layer->addChild(second);
+}
+
+} // namespace
+
+engine::Scene* GameSceneLayer::scene() {
+    GameSceneLayer* layer = create();
+    if (!layer) return nullptr;
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+bool GameSceneLayer::init() { return Layer::init(); }
+
+GameSceneLayer::GameSceneLayer() = default;
+GameSceneLayer::~GameSceneLayer() = default;
+
+engine::Color4B GameSceneLayer::getBgColor(const std::string& name) {
+    for (const NamedColor& c : kBgColors)
+        if (name == c.name) return c.color;
+    return kBlack;
+}
+
+const char* GameSceneLayer::bannerPictureFor(const std::string& stageName) {
+    // Only the one character at index 2 is read, and only when the name holds it.
+    constexpr std::size_t kDigitIndex = 2;
+    int number = 0;
+    if (stageName.size() > kDigitIndex) {
+        const char digit[2] = {stageName[kDigitIndex], '\0'};
+        number = std::atoi(digit);
+    }
+    return number % 2 == 1 ? "bannerA.png" : "bannerB.png";
+}
+
+Zandel* GameSceneLayer::createHero(const std::string&) { return Zandel::create(); }
+
+// --- entering
+
+void GameSceneLayer::onEnter() {
+    Layer::onEnter();
+    setKeypadEnabled(true);
+    GameManager* gm = GameManager::sharedManager();
+    gm->gameScene = this;
+    Random::setSeed(kStageSeed);
+    jumpInput = leftInput = rightInput = retireInput = 0;
+    diedExit = 0;
+    areaName = gm->nowArea;
+
+    if (!loadMap()) {
+        leaveBrokenStage();
+        return;
+    }
+    addBackgrounds();
+    addChild(tileMap, kZMap);
+    collisionLayer->setVisible(false);
+    terrainLayer->setVisible(false);
+    addHero();
+    addObjects();
+    addOverlay();
+    addHud();
+    addPad();
+    startMusic();
+    built_ = true;
+    schedule(ENGINE_SCHEDULE(GameSceneLayer::gameloop));
+}
+
+bool GameSceneLayer::loadMap() {
+    const std::string stage = areaName ? areaName->getString() : std::string();
+    const std::string file = stage + ".tmx";
+    tileMap = engine::TMXTiledMap::create(file); // a failure is logged with its reason
+    if (!tileMap) {
+        engine::log("stage %s: the map %s cannot be loaded", stage.c_str(), file.c_str());
+        return false;
+    }
+    collisionLayer = tileMap->layerNamed("collision");
+    if (!collisionLayer) {
+        engine::log("stage %s: the map %s has no \"collision\" layer", stage.c_str(), file.c_str());
+        tileMap = nullptr;
+        return false;
+    }
+    engine::TMXLayer* terrain = tileMap->layerNamed("Ecollision");
+    terrainLayer = terrain ? terrain : collisionLayer.get();
+    tileMap->setPosition(0, kMapY);
+    return true;
+}
+
+void GameSceneLayer::leaveBrokenStage() {
+    // A stage that cannot be played goes back to where stages are chosen.
+    if (engine::Scene* next = SceneFactory::stageSelect()) engine::Director::getInstance().replaceScene(next);
+}
+
+std::string GameSceneLayer::mapProperty(const char* name) const {
+    engine::String* value = tileMap ? tileMap->propertyNamed(name) : nullptr;
+    return value ? value->getString() : std::string();
+}
+
+void GameSceneLayer::addBackgrounds() {
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+
+    engine::LayerColor* backdrop = engine::LayerColor::create(getBgColor(mapProperty("BGFILE2C")));
+    bgColorLayer = backdrop;
+    addChild(backdrop, kZBackdrop);
+    const std::string far = mapProperty("BGFILE2");
+    if (hasPicture(far)) {
+        fillWithPicture(backdrop, far);
+    } else {
+        const engine::Size s = backdrop->getContentSize();
+        backdrop->setContentSize({2 * s.width - 1, s.height});
+        backdrop->setAnchorPoint({0, 0});
+    }
+
+    bgLayer1 = engine::Layer::create();
+    addChild(bgLayer1, kZNearBackground);
+    const std::string near = mapProperty("BGFILE1");
+    if (hasPicture(near)) {
+        fillWithPicture(bgLayer1, near);
+        GameManager* gm = GameManager::sharedManager();
+        const float width = bgLayer1->getContentSize().width;
+        if (gm->nowStage == kBlackStripArea)
+            bgLayer1->addChild(engine::LayerColor::create(kBlack, width, kBlackStripHeight));
+        if (gm->nowStage == kSandStripArea && areaName->getString() != kSandStripExcept) {
+            bgLayer1->addChild(engine::LayerColor::create(kSandColor, width, kSandBottomHeight));
+            engine::LayerColor* top = engine::LayerColor::create(kSandColor, width, kSandTopHeight);
+            top->setPosition(0, win.height - kSandTopHeight);
+            bgLayer1->addChild(top);
+        }
+    }
+
+    bgLayer3 = engine::Layer::create();
+    addChild(bgLayer3, kZMiddleBackground);
+    const std::string middle = mapProperty("BGFILE3");
+    if (hasPicture(middle)) fillWithPicture(bgLayer3, middle);
+}
+
+void GameSceneLayer::addHero() {
+    hero = createHero(areaName->getString());
+    hero->initZandel(tileMap);
+    // The start is the first event object that carries a "start" property; without one the hero
+    // stays at (0, 0) and falls out of the map.
+    if (engine::TMXObjectGroup* events = tileMap->objectGroupNamed("event")) {
+        for (engine::Ref* entry : *events->getObjects()) {
+            auto* object = dynamic_cast<engine::Dictionary*>(entry);
+            if (!object || !object->hasKey("start")) continue;
+            hero->mapPos = {static_cast<float>(object->valueForKey("x")->floatValue() * 0.5),
+                            static_cast<float>(object->valueForKey("y")->floatValue() * 0.5)};
+            break;
+        }
+    }
+    addChild(hero, kZHero);
+}
+
+void GameSceneLayer::addObjects() {
+    objects = engine::Array::create();
+    engine::TMXObjectGroup* group = tileMap->objectGroupNamed("enemy");
+    if (!group) return;
+    const bool easy = GameManager::sharedManager()->isEasymode();
+    for (engine::Ref* entry : *group->getObjects()) {
+        auto* object = dynamic_cast<engine::Dictionary*>(entry);
+        if (!object) continue;
+        const engine::Vec2 point{static_cast<float>(std::atof(object->stringForKey("x").c_str()) * 0.5),
+                                 static_cast<float>(std::atof(object->stringForKey("y").c_str()) * 0.5)};
+        const std::string param = object->stringForKey("param1");
+        if ((object->hasKey("noeasy") && easy) || (object->hasKey("oneasy") && !easy)) continue;
+        Enemy* enemy = GetEnemy::getEnemyData(object->stringForKey("name"), point, param);
+        if (!enemy) continue; // an unknown name is logged by the factory
+        // Lifts go last, so that the loop (which runs from the last entry) moves them first.
+        if (object->hasKey("lift")) {
+            objects->addObject(enemy);
+        } else {
+            objects->insertObject(enemy, 0);
+        }
+        addChild(enemy); // at the order the class chose (0 unless it set one)
+        if (object->hasKey("collision")) hero->solidObjects->addObject(enemy);
+    }
+}
+
+void GameSceneLayer::addOverlay() {
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    const std::string overlay = mapProperty("SPLAYER");
+    if (overlay == "BANNER") {
+        bannerLayer = engine::Layer::create();
+        bannerLayer->setContentSize({win.width, win.height * 0.5f});
+        bannerLayer->setPosition(0, win.height * 0.5f);
+        if (engine::Sprite* banner =
+                engine::Sprite::createWithSpriteFrameName(bannerPictureFor(areaName->getString()))) {
+            banner->setAnchorPoint({1, 1});
+            banner->setPosition(bannerLayer->getContentSize().width, bannerLayer->getContentSize().height);
+            bannerLayer->addChild(banner);
+        }
+        addChild(bannerLayer, kZOverlay);
+    } else if (overlay == "BLIND" || overlay == "SCOPE") {
+        engine::log("stage %s: the %s overlay is not available yet; the stage plays without it",
+                    areaName->getCString(), overlay.c_str());
+    }
+}
+
+void GameSceneLayer::addHud() {
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    GameManager* gm = GameManager::sharedManager();
+    engine::Layer* hud = engine::Layer::create();
+    float stageLineY = win.height;
+    if (engine::LabelBMFont* stageLabel =
+            engine::LabelBMFont::create("STAGE " + gm->nowArea->getString(), kHudFont)) {
+        const engine::Size s = stageLabel->getContentSize();
+        stageLabel->setPosition(s.width * 0.5f + kHudMargin, win.height - s.height * 0.5f);
+        stageLineY = stageLabel->getPositionY();
+        hud->addChild(stageLabel);
+    }
+    lifeLabel = engine::LabelBMFont::create("x " + std::to_string(gm->life), kHudFont);
+    if (lifeLabel) {
+        lifeLabel->setAnchorPoint({0, 0.5f});
+        lifeLabel->setPosition(kHudMargin, stageLineY - lifeLabel->getContentSize().height * kLifeLineDrop);
+        hud->addChild(lifeLabel);
+    }
+    addChild(hud, kZHud);
+}
+
+void GameSceneLayer::addPad() {
+    controlLayer = ControlLayer::createForBannerStage(mapProperty("SPLAYER") == "BANNER");
+    if (controlLayer) addChild(controlLayer, kZPad);
+}
+
+void GameSceneLayer::startMusic() {
+    GameManager* gm = GameManager::sharedManager();
+    // After a warp the music of the stage before plays on.
+    if (gm->bgmStarted != 0) return;
+    engine::AudioEngine::getInstance().playBackgroundMusic(mapProperty("BGM"), true);
+    gm->bgmStarted = 1;
+}
+
+// --- the frame
+
+void GameSceneLayer::gameloop(float) {
+    if (!built_) return;
+    if (controlLayer) controlLayer->loop();
+    if (hero->state == Zandel::kStopped) return;
+    if (hero->state != Zandel::kInputFrozen && controlLayer) {
+        jumpInput = controlLayer->jumpOn;
+        leftInput = controlLayer->leftOn;
+        rightInput = controlLayer->rightOn;
+        retireInput = controlLayer->pauseOn;
+    }
+    hero->loop();
+
+    // From the last entry to the first, over the list as it was when the pass began: objects that
+    // an object's loop adds wait for the next frame, and one that has left the list meanwhile is
+    // not run again.
+    std::vector<engine::RefPtr<Enemy>> pass;
+    pass.reserve(objects->count());
+    for (engine::Ref* entry : *objects)
+        pass.emplace_back(dynamic_cast<Enemy*>(entry));
+    for (auto it = pass.rbegin(); it != pass.rend(); ++it) {
+        Enemy* object = *it;
+        if (!object || !objects->containsObject(object)) continue;
+        object->loop();
+        if (object->state == Enemy::kGone) objects->removeObject(object);
+    }
+
+    writePosition();
+    scrollBackgrounds();
+}
+
+void GameSceneLayer::scrollBackgrounds() {
+    const float x = tileMap->getPositionX();
+    bgLayer1->setPositionX(std::fmod(x * kNearParallax, bgLayer1->getContentSize().width * 0.5f));
+    bgColorLayer->setPositionX(
+        std::fmod(static_cast<float>(x * kBackdropParallax), bgColorLayer->getContentSize().width * 0.5f));
+    bgLayer3->setPositionX(
+        std::fmod(static_cast<float>(x * kMiddleParallax), bgLayer3->getContentSize().width * 0.5f));
+}
+
+void GameSceneLayer::placeMapAndHero(engine::Node* map, Zandel* player) {
+    const float winWidth = engine::Director::getInstance().getWinSize().width;
+    const float mapWidth = map->getContentSize().width;
+    const engine::Vec2 p = player->mapPos;
+    // The hero in the middle of the window ...
+    map->setPosition(winWidth * 0.5f - p.x, kMapY);
+    player->setPosition(winWidth * 0.5f, p.y + kMapY);
+    // ... unless that would show the left end of the map ...
+    if (map->getPositionX() > -kMapMargin) {
+        map->setPosition(-kMapMargin, kMapY);
+        player->setPosition(p.x - kMapMargin, p.y + kMapY);
+    }
+    // ... or the right end, which wins on a map narrower than the window.
+    if (map->getPositionX() < winWidth - mapWidth + kMapMargin) {
+        map->setPosition(winWidth - mapWidth + kMapMargin, kMapY);
+        player->setPosition(p.x - (mapWidth - winWidth) + kMapMargin, p.y + kMapY);
+    }
+}
+
+void GameSceneLayer::writePosition() {
+    placeMapAndHero(tileMap, hero);
+    const float mapX = tileMap->getPositionX();
+    const bool stopped = hero->state == Zandel::kStopped;
+    for (engine::Ref* entry : *objects) {
+        auto* object = dynamic_cast<Enemy*>(entry);
+        if (!object) break;
+        if (!object->isActive) continue;
+        object->setPosition(object->mapPos.x + mapX, object->mapPos.y + kMapY);
+        // The frame in which the stage ends freezes every awake object where it is.
+        if (stopped) {
+            object->stopAllActions();
+            object->unscheduleAllSelectors();
+        }
+    }
+}
+
+void GameSceneLayer::addBlindCell(const engine::Vec2&) {
+    // Stages are played without the blind overlay for now, so there is nothing to paint.
+}
+
+// --- leaving
+
+void GameSceneLayer::onExit() {
+    Layer::onExit();
+    objects = nullptr;
+    if (diedExit == 1) showMissInterstitialIfDue();
+    GameManager::sharedManager()->gameScene.clearIf(this);
+}
+
+void GameSceneLayer::showMissInterstitialIfDue() {
+    GameManager* gm = GameManager::sharedManager();
+    const int now = GameManager::currentTimeSeconds();
+    if (now - gm->lastInterstitialTime < kInterstitialSpacingSeconds) return;
+    NativeUtility::showIntersMiss();
+    gm->lastInterstitialTime = now;
+    gm->saveGameData();
+}
+
+void GameSceneLayer::keyBackClicked() { engine::Director::getInstance().end(); }

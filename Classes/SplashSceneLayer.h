@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+
+// The first screen: the maker's picture for one second, then a cross-fade to the title.
+class SplashSceneLayer : public engine::Layer {
+public:
+    static constexpr float kShowSeconds = 1.0f;
+    static constexpr float kFadeSeconds = 0.5f;
+
+    static engine::Scene* scene();
+    ENGINE_CREATE_FUNC(SplashSceneLayer)
+    bool init() override;
+
+    // The picture for a visible area: the wide one needs at least 518 x 320 points.
+    static const char* pictureFor(const engine::Size& visible);
+
+    void toTitle(float dt);
+};

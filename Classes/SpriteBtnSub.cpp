@@ -1,0 +1,36 @@
+#include "SpriteBtnSub.h"
+
+SpriteBtnSub* SpriteBtnSub::createWithBtnFilesNoSpriteFrame(const std::string& file,
+                                                            const std::string& pressed, int priority) {
+    auto* button = new SpriteBtnSub();
+    if (button->initWithBtnFile(file, pressed, priority)) {
+        button->autorelease();
+        return button;
+    }
+    delete button;
+    return nullptr;
+}
+
+bool SpriteBtnSub::onTouchBegan(engine::Touch* touch) {
+    if (!containsTouchLocation(touch)) return false;
+    onPress();
+    return true;
+}
+
+void SpriteBtnSub::onPress() {
+    if (!isVisible() || pressed_) return;
+    engine::RefPtr<SpriteBtnSub> keep(this); // a listener may take the button off the screen
+    if (tints()) setColor(pressColor_);
+    pressed_ = true;
+    if (!pressedName_.empty()) showFrame(pressedName_);
+    pressListener_.call(this);
+}
+
+void SpriteBtnSub::onRelease() {
+    if (!isVisible() || !pressed_) return;
+    engine::RefPtr<SpriteBtnSub> keep(this);
+    if (tints()) setColor(kNoTint);
+    if (!pressedName_.empty()) showFrame(normalName_);
+    releaseListener_.call(this);
+    pressed_ = false;
+}

@@ -1,0 +1,27 @@
+#include "WarpSceneLayer.h"
+
+#include "GameManager.h"
+#include "SceneFactory.h"
+
+#include "engine/Director.h"
+#include "engine/Transition.h"
+
+engine::Scene* WarpSceneLayer::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (WarpSceneLayer* layer = WarpSceneLayer::create()) scene->addChild(layer);
+    return scene;
+}
+
+bool WarpSceneLayer::init() {
+    if (!Layer::init()) return false;
+    // The warp event has set nowArea to the destination: keep it if the game ends here.
+    GameManager::sharedManager()->saveGameData();
+    addChild(engine::LayerColor::create({0, 0, 0, 255}));
+    scheduleOnce(ENGINE_SCHEDULE(WarpSceneLayer::goArea), kShowSeconds);
+    return true;
+}
+
+void WarpSceneLayer::goArea(float) {
+    engine::Director::getInstance().replaceScene(
+        engine::TransitionRadialCW::create(kWipeSeconds, SceneFactory::stage()));
+}

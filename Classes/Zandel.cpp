@@ -1,0 +1,464 @@
+#include "Zandel.h"
+
+#include "EnemyData/Enemy.h"
+#include "GameManager.h"
+#include "GameSceneLayer.h"
+#include "MapCell.h"
+#include "NativeUtility.h"
+#include "SceneFactory.h"
+
+#include "engine/Actions.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Transition.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kPicture = "zd.png";
+constexpr const char* kFinalAreaPicture = "zandel.png";
+constexpr const char* kDeathPicture = "zd_death.png";
+constexpr const char* kDeathPictureDark = "zd_death2.png";
+constexpr const char* kJumpSound = "jump.wav";
+constexpr const char* kSpinSound = "spin.wav";
+constexpr const char* kHeadBumpSound = "wizbo.mp3";
+constexpr const char* kStampSound = "ston.wav";
+constexpr const char* kDamageSound = "damaged.wav";
+constexpr const char* kMissSound = "miss.wav";
+
+constexpr float kCell = mapcell::kSize;
+constexpr int kBottomRow = mapcell::kBottomRow;
+
+// The spin in the air and the propeller: a full turn of the picture about its vertical axis.
+constexpr float kSpinSeconds = 0.5f;
+constexpr float kPropellerTurnSeconds = 0.3f;
+// The death: the hero drops this far in kDeathDropSeconds, turning once in kSpinSeconds.
+constexpr float kDeathDrop = 300;
+constexpr float kDeathDropSeconds = 1.0f;
+
+// Abilities: what the hero's item lets it do.
+constexpr int kAbilitySpin = 0;
+constexpr int kAbilityJet = 1;
+constexpr int kAbilityDoubleJump = 2;
+constexpr int kAbilityShield = 3;
+constexpr int kAbilityPropeller = 4;
+
+engine::AudioEngine& audio() { return engine::AudioEngine::getInstance(); }
+
+bool wearsFinalAreaPicture(const std::string& stage) { return stage == "5-8" || stage == "5-9"; }
+
+// A turn of the picture that ends upright: what the death and the landing after the propeller
+// show at once.
+engine::Action* uprightTurn(float degrees) { return engine::OrbitCamera::create(0, 1, 0, 0, degrees, 0, 0); }
+
+} // namespace
+
+template <class Visit>
+bool Zandel::visitSolids(Visit visit) const {
+    if (!solidObjects) return false;
+    for (engine::Ref* entry : *solidObjects) {
+        const auto* object = dynamic_cast<const Enemy*>(entry);
+        if (!object) break; // the list ends at its first empty entry
+        if (visit(object)) return true;
+    }
+    return false;
+}
+
+Zandel::Zandel() = default;
+Zandel::~Zandel() = default;
+
+bool Zandel::init() { return Sprite::init(); }
+
+void Zandel::initZandel(engine::TMXTiledMap* map) {
+    GameManager* gm = GameManager::sharedManager();
+    const char* picture = wearsFinalAreaPicture(gm->nowArea->getString()) ? kFinalAreaPicture : kPicture;
+    if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().spriteFrameByName(picture)) {
+        setDisplayFrame(frame);
+    } else {
+        // Without the picture the hero is invisible but keeps the box the stage is made for.
+        engine::log("Zandel: picture %s missing, the hero plays unseen", picture);
+        setContentSize(kFallbackSize);
+    }
+    tileMap = map;
+    collisionLayer = map ? map->layerNamed("collision") : nullptr;
+    eventGroup = map ? map->objectGroupNamed("event") : nullptr;
+    solidObjects = engine::Array::create();
+    airActionUsed = 0;
+    hoverFrames = 0;
+    speedY = 0;
+    moveX = 0;
+    jumpHeld = 0;
+    invincibleFrames = 0;
+    ability = 0;
+    state = kPlaying;
+    spinAction = engine::OrbitCamera::create(kSpinSeconds, 1, 1, 0, 360, 0, 0);
+    deathAction = engine::Sequence::create(
+        engine::Spawn::create(engine::MoveBy::create(kDeathDropSeconds, {0, -kDeathDrop}),
+                              engine::OrbitCamera::create(kSpinSeconds, 1, 0, 0, 360, 0, 0)));
+}
+
+void Zandel::onEnter() {
+    Sprite::onEnter();
+    if (tileMap) GameSceneLayer::placeMapAndHero(tileMap, this);
+}
+
+void Zandel::onExit() {
+    // What the hero holds goes with the stage; the objects hold the hero, so this also ends that
+    // circle of references.
+    solidObjects = nullptr;
+    spinAction = nullptr;
+    deathAction = nullptr;
+    shadow = nullptr;
+    Sprite::onExit();
+}
+
+GameSceneLayer* Zandel::scene() const { return GameManager::sharedManager()->gameScene; }
+
+float Zandel::mapWidth() const { return tileMap ? tileMap->getContentSize().width : 0; }
+
+// --- the frame
+
+void Zandel::loop() {
+    GameSceneLayer* stage = scene();
+    if (!stage || !solidObjects) return; // not set up, or the stage has been left
+    const float x0 = mapPos.x;
+    if (stage->leftInput) walkLeft();
+    // Both held: the moves cancel out and the hero ends facing right.
+    if (stage->rightInput) walkRight();
+    if (stage->jumpInput) {
+        jump();
+    } else {
+        jumpHeld = 0;
+    }
+    fall();
+    if (speedY < 0) hitCeiling();
+    standOnFloor();
+    spinPropeller();
+    land();
+    eventCheck();
+    dropGoneSolids();
+    checkRetire();
+    moveX = mapPos.x - x0;
+    if (invincibleFrames > 0) --invincibleFrames;
+}
+
+void Zandel::walkLeft() {
+    const float w = getContentSize().width;
+    mapPos.x -= kWalkSpeed;
+    setFlipX(true);
+    if (mapPos.x - w / 2 < kLeftBound) mapPos.x = w / 2 + kLeftBound;
+    const engine::Vec2 dl = getMapCellDL();
+    if (isSolidCell(getMapCellUL()) || isSolidCell(dl)) mapPos.x = (dl.x + 1) * kCell + w / 2;
+    // Every object is tested, each against the x the ones before it left.
+    visitSolids([&](const Enemy* object) {
+        if (overlapsObject(box(), object))
+            mapPos.x = object->mapPos.x + object->getContentSize().width / 2 + w / 2;
+        return false;
+    });
+}
+
+void Zandel::walkRight() {
+    const float w = getContentSize().width;
+    mapPos.x += kWalkSpeed;
+    setFlipX(false);
+    const engine::Vec2 dr = getMapCellDR();
+    if (isSolidCell(getMapCellUR()) || isSolidCell(dr)) mapPos.x = dr.x * kCell - w / 2;
+    visitSolids([&](const Enemy* object) {
+        if (!overlapsObject(box(), object)) return false;
+        mapPos.x = object->mapPos.x - object->getContentSize().width / 2 - w / 2;
+        return true;
+    });
+}
+
+void Zandel::jump() {
+    if (checkSetLand() && jumpHeld == 0) {
+        if (ability == kAbilityJet) {
+            audio().playEffect(kSpinSound);
+            speedY = kJetJumpSpeed;
+        } else {
+            audio().playEffect(kJumpSound);
+            speedY = ability == kAbilityShield ? kWeakJumpSpeed : kJumpSpeed;
+        }
+    } else if (jumpHeld == 1) {
+        if (ability == kAbilityPropeller) {
+            speedY = kPropellerClimb;
+        } else if (ability != kAbilityJet && speedY < 0) {
+            // Holding the button slows the climb down less.
+            speedY = speedY - kHoldLift;
+        }
+    } else if (airActionUsed == 0) {
+        if (ability == kAbilitySpin) {
+            runAction(spinAction->clone());
+            audio().playEffect(kSpinSound);
+            airActionUsed = 1;
+            hoverFrames = kSpinHoverFrames;
+        } else if (ability == kAbilityDoubleJump) {
+            audio().playEffect(kSpinSound);
+            speedY = kDoubleJumpSpeed;
+            airActionUsed = 1;
+        }
+    }
+    jumpHeld = 1;
+}
+
+void Zandel::fall() {
+    float dy = 0;
+    if (checkSetLand()) {
+        dy = speedY; // standing: no gravity, only a take-off moves
+    } else if (hoverFrames > 0) {
+        --hoverFrames;
+        speedY = 0;
+    } else {
+        speedY = speedY + kGravity;
+        if (speedY > kMaxFallSpeed) speedY = kMaxFallSpeed;
+        dy = speedY;
+    }
+    mapPos.y -= dy;
+}
+
+void Zandel::hitCeiling() {
+    const float h = getContentSize().height;
+    const engine::Vec2 ul = getMapCellUL();
+    if (isSolidCell(ul) || isSolidCell(getMapCellUR())) {
+        mapPos.y = (kBottomRow - ul.y) * kCell - h / 2;
+        speedY = kHeadBumpSpeed;
+        audio().playEffect(kHeadBumpSound);
+    }
+    visitSolids([&](const Enemy* object) {
+        if (!overlapsObject(box(), object)) return false;
+        mapPos.y = object->mapPos.y - object->getContentSize().height / 2 - h / 2;
+        speedY = kHeadBumpSpeed;
+        audio().playEffect(kHeadBumpSound);
+        return true;
+    });
+}
+
+void Zandel::standOnFloor() {
+    const float h = getContentSize().height;
+    const engine::Vec2 dl = getMapCellDL();
+    if (isSolidCell(dl) || isSolidCell(getMapCellDR())) mapPos.y = (kBottomRow - dl.y + 1) * kCell + h / 2;
+    visitSolids([&](const Enemy* object) {
+        if (!overlapsObject(box(), object)) return false;
+        mapPos.y = object->mapPos.y + object->getContentSize().height / 2 + h / 2;
+        return true;
+    });
+}
+
+void Zandel::spinPropeller() {
+    if (ability != kAbilityPropeller || airActionUsed != 0) return;
+    runAction(engine::RepeatForever::create(
+        engine::OrbitCamera::create(kPropellerTurnSeconds, 1, 0, 0, 360, 0, 0)));
+    airActionUsed = 1;
+}
+
+void Zandel::land() {
+    if (!checkSetLand()) return;
+    airActionUsed = 0;
+    hoverFrames = 0;
+    speedY = 0;
+    if (ability == kAbilityPropeller) {
+        stopAllActions();
+        runAction(uprightTurn(0));
+    }
+}
+
+void Zandel::dropGoneSolids() {
+    if (!solidObjects) return;
+    for (std::size_t i = solidObjects->count(); i-- > 0;) {
+        auto* object = dynamic_cast<Enemy*>(solidObjects->objectAtIndex(i));
+        if (object && object->state == Enemy::kGone) solidObjects->removeObjectAtIndex(i);
+    }
+}
+
+void Zandel::checkRetire() {
+    GameSceneLayer* stage = scene();
+    if (stage && stage->retireInput) retire();
+}
+
+bool Zandel::checkSetLand() {
+    const engine::Vec2 dl = getMapCellDL();
+    if (dl.y == kBottomRow) return false;
+    const engine::Vec2 dr = getMapCellDR();
+    const float h = getContentSize().height;
+    if ((isSolidCell({dl.x, dl.y + 1}) || isSolidCell({dr.x, dr.y + 1})) &&
+        mapPos.y == h / 2 + (kBottomRow - dr.y) * kCell)
+        return true;
+    // On a solid object: the box lowered a little overlaps it.
+    engine::Rect lowered = box();
+    lowered.origin.y = static_cast<float>(lowered.origin.y - 0.1);
+    return visitSolids([&](const Enemy* object) { return overlapsObject(lowered, object); });
+}
+
+// --- probes
+
+engine::Rect Zandel::box() const { return mapcell::boxAround(mapPos, getContentSize()); }
+
+bool Zandel::overlapsObject(const engine::Rect& heroBox, const Enemy* object) {
+    return heroBox.intersectsRect(object->box());
+}
+
+engine::Vec2 Zandel::getMapCellUL() const { return mapcell::upperLeft(mapPos, getContentSize(), mapWidth()); }
+engine::Vec2 Zandel::getMapCellUR() const {
+    return mapcell::upperRight(mapPos, getContentSize(), mapWidth());
+}
+engine::Vec2 Zandel::getMapCellDL() const { return mapcell::lowerLeft(mapPos, getContentSize(), mapWidth()); }
+engine::Vec2 Zandel::getMapCellDR() const {
+    return mapcell::lowerRight(mapPos, getContentSize(), mapWidth());
+}
+
+bool Zandel::isSolidCell(const engine::Vec2& cell) const {
+    return collisionLayer && collisionLayer->tileGIDAt(cell) != 0;
+}
+
+// --- events
+
+bool Zandel::checkEventCollision(engine::Dictionary* event, int type) const {
+    if (!event) return false;
+    auto number = [event](const char* key) {
+        engine::String* value = event->valueForKey(key);
+        return value ? static_cast<float>(value->floatValue() * 0.5) : 0.0f;
+    };
+    const engine::Rect area(number("x"), number("y"), number("width"), number("height"));
+    if (type == 1) return area.containsPoint(mapPos);
+    if (type == 2) return area.intersectsRect(box());
+    return false;
+}
+
+void Zandel::eventCheck() {
+    if (mapPos.y < kFallOutY) dead(kDeathFall); // and the events are still looked at
+    if (!eventGroup) return;
+    const bool easy = GameManager::sharedManager()->isEasymode();
+    for (engine::Ref* entry : *eventGroup->getObjects()) {
+        auto* event = dynamic_cast<engine::Dictionary*>(entry);
+        if (!event) break;
+        const std::string name = event->stringForKey("name");
+        if (name == "move" && checkEventCollision(event, 2) && checkSetLand()) {
+            // Conveyors: easy mode slows those that carry the hero to the right.
+            const int speed = std::atoi(event->stringForKey("move").c_str());
+            mapPos.x += speed >= 1 && easy ? 2 : speed;
+        } else if (name == "death" && checkEventCollision(event, 2)) {
+            dead(std::atoi(event->stringForKey("move").c_str()));
+        } else if (name == "warp" && checkEventCollision(event, 1)) {
+            warp(event->stringForKey("warp"));
+            return;
+        } else if (name == "clear" && checkEventCollision(event, 1)) {
+            clear(std::atoi(event->stringForKey("clear").c_str()));
+            return;
+        }
+    }
+}
+
+// --- endings
+
+void Zandel::stop() {
+    state = kStopped;
+    stopAllActions();
+    unscheduleAllSelectors();
+}
+
+void Zandel::warp(const std::string& stage) {
+    // A stage ends once: a hero that has already stopped starts no second ending.
+    if (state == kStopped) return;
+    stop();
+    // The stage scene's areaName is this same text: both now name the stage to come. The music
+    // plays on into it.
+    GameManager::sharedManager()->nowArea->setString(stage);
+    if (engine::Scene* next = SceneFactory::warp())
+        engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kWarpFadeSeconds, next));
+}
+
+void Zandel::clear(int stage) {
+    if (state == kStopped) return;
+    stop();
+    GameManager* gm = GameManager::sharedManager();
+    audio().stopBackgroundMusic();
+    gm->bgmStarted = 0;
+    // Progress only rises; in normal mode it opens the same stages in easy mode too. The scenes
+    // that follow save it.
+    if (gm->easyMode) {
+        if (stage > gm->clearStageEasy) {
+            gm->clearStageEasy = stage;
+            gm->newlyCleared = 1;
+        }
+    } else if (stage > gm->clearStage) {
+        gm->clearStage = stage;
+        gm->clearStageEasy = stage;
+        gm->newlyCleared = 1;
+    }
+    if (engine::Scene* next = SceneFactory::clear())
+        engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kClearFadeSeconds, next));
+}
+
+void Zandel::retire() {
+    if (state == kStopped) return;
+    stop();
+    audio().stopBackgroundMusic();
+    GameManager::sharedManager()->bgmStarted = 0;
+    // Not a death: nothing is counted and no interstitial follows.
+    NativeUtility::saveScreenShot();
+    if (engine::Scene* next = SceneFactory::miss())
+        engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kMissFadeSeconds, next));
+}
+
+void Zandel::dead(int kind) {
+    // One death counts once: touching more death areas or objects after the hero stopped, in the
+    // same frame or later, changes nothing.
+    if (state == kStopped) return;
+    if (kind == kDeathContact && ability == kAbilityShield) {
+        audio().playEffect(kDamageSound);
+        runAction(engine::Blink::create(kDamageBlinkSeconds, kDamageBlinks));
+        ability = kAbilitySpin;
+        airActionUsed = 0;
+        hoverFrames = 0;
+        speedY = kBounceSpeed;
+        invincibleFrames = kDamageGraceFrames;
+        if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().spriteFrameByName(kPicture))
+            setDisplayFrame(frame);
+        return;
+    }
+    if (invincibleFrames > 0) return;
+
+    GameManager* gm = GameManager::sharedManager();
+    state = kStopped;
+    ++gm->deathCount;
+    gm->saveGameData();
+    stopAllActions();
+    unscheduleAllSelectors();
+    audio().stopBackgroundMusic();
+    gm->bgmStarted = 0;
+    audio().playEffect(kMissSound);
+    if (kind == kDeathContact) {
+        // Areas 0 and 2 have a death picture of their own.
+        const char* picture = gm->nowStage == 0 || gm->nowStage == 2 ? kDeathPictureDark : kDeathPicture;
+        if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().spriteFrameByName(picture))
+            setDisplayFrame(frame);
+        runAction(uprightTurn(360));
+    }
+    // The hero's own timer: it runs on after the stage loop has stopped.
+    scheduleOnce(ENGINE_SCHEDULE(Zandel::deadTransition), kDeathDelaySeconds);
+}
+
+void Zandel::deadTransition(float) {
+    // The stage this hero died on, which is the one that will be left.
+    auto* stage = dynamic_cast<GameSceneLayer*>(getParent());
+    if (!stage) stage = scene();
+    if (stage) stage->diedExit = 1;
+    if (deathAction) runAction(deathAction->clone());
+    NativeUtility::saveScreenShot();
+    if (engine::Scene* next = SceneFactory::miss())
+        engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kMissFadeSeconds, next));
+}
+
+void Zandel::atackedJump() {
+    audio().playEffect(kStampSound);
+    boundJump();
+}
+
+void Zandel::boundJump() {
+    airActionUsed = 0;
+    hoverFrames = 0;
+    speedY = kBounceSpeed;
+}

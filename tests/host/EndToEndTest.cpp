@@ -1,0 +1,108 @@
+// Plays the content pack's stages with the real binary, headless, and reads the frame dump.
+#include "RunnerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+using e2e::field;
+using e2e::intField;
+
+// The first frame index (0-based) at which `pred` holds, or -1.
+template <class P> int firstWhere(const std::vector<std::string>& dump, P pred) {
+    for (std::size_t i = 0; i < dump.size(); ++i)
+        if (pred(dump[i])) return static_cast<int>(i);
+    return -1;
+}
+
+bool heroStopped(const std::string& r) { return r.find("\"state\":1,\"ability\"") != std::string::npos; }
+
+// The stage has ended: the hero stopped, or (a warp, a clear, a retire start their fade at once)
+// the scene that is coming in is another one.
+bool stageEnded(const std::string& r) { return heroStopped(r) || field(r, "scene") != "GameSceneLayer"; }
+
+TEST(EndToEnd, RecordedRunThroughStageOneOneReachesTheWarpToOneTwo) {
+    e2e::Run run = e2e::play("--stage 1-1 --frames 800 --input " + e2e::inputFile("1-1-warp.txt"), e2e::tempDir());
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    int warp = firstWhere(run.dump, [](const std::string& r) { return field(r, "scene") == "WarpSceneLayer"; });
+    ASSERT_GE(warp, 0) << "never reached the warp";
+    EXPECT_EQ(field(run.dump[warp], "nowArea"), "1-2");
+    EXPECT_EQ(intField(run.dump[warp], "deathCount"), 0);
+    int next = firstWhere(run.dump, [](const std::string& r) {
+        return field(r, "scene") == "GameSceneLayer" && field(r, "nowArea") == "1-2";
+    });
+    EXPECT_GT(next, warp) << "the warp scene does not lead into stage 1-2";
+}
+
+TEST(EndToEnd, DeathInAPitCountsOnceSoundsTheMissAndFadesAwayAfterThirtyFrames) {
+    e2e::Run run = e2e::play("--stage 1-1 --frames 400 --input " + e2e::inputFile("1-1-pit.txt"), e2e::tempDir());
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    int death = firstWhere(run.dump, heroStopped);
+    ASSERT_GT(death, 0) << "the hero never died";
+    EXPECT_EQ(intField(run.dump[death - 1], "deathCount"), 0);
+    for (std::size_t i = death; i < run.dump.size(); ++i)
+        ASSERT_EQ(intField(run.dump[i], "deathCount"), 1) << "frame " << i + 1;
+    EXPECT_NE(run.dump[death].find("\"sounds\":[\"miss.wav\"]"), std::string::npos) << run.dump[death];
+    EXPECT_EQ(field(run.dump[death], "music"), "null");
+    int leave = firstWhere(run.dump, [](const std::string& r) { return field(r, "scene") != "GameSceneLayer"; });
+    EXPECT_EQ(leave - death, 30) << "the stage gives way 0.5 s after the death";
+    EXPECT_EQ(field(run.dump[leave], "scene"), "resultSceneLayer");
+}
+
+TEST(EndToEnd, RetireLeadsToTheMissSceneWithoutCountingADeath) {
+    e2e::Run run = e2e::play("--stage 1-1 --frames 200 --input " + e2e::inputFile("1-1-retire.txt"), e2e::tempDir());
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    int stop = firstWhere(run.dump, stageEnded);
+    ASSERT_EQ(stop + 1, 60) << "the press of S in frame 60 ends the stage in that frame";
+    EXPECT_EQ(field(run.dump[stop], "scene"), "resultSceneLayer");
+    for (const std::string& r : run.dump) ASSERT_EQ(intField(r, "deathCount"), 0);
+    EXPECT_EQ(field(run.dump.back(), "scene"), "resultSceneLayer");
+}
+
+// Same input, same frames: each row is replayed and its final record hashed. A change of physics
+// or timing shows up here; update a row only for a change that is meant.
+TEST(EndToEnd, ReplaysGiveTheRecordedOutcomeFrameAndFinalState) {
+    struct Row {
+        const char* stage;
+        const char* input;
+        int frames;
+        int outcomeFrame; // first frame in which the stage ended
+        uint64_t finalHash;
+    };
+    const Row rows[] = {
+        {"1-1", "1-1-warp.txt", 700, 585, 6793983699324975682ull},
+        {"1-1", "1-1-pit.txt", 300, 191, 2397321598534771303ull},
+        {"1-1", "1-1-retire.txt", 120, 60, 7164350677573598704ull},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.input);
+        std::string args = std::string("--stage ") + row.stage + " --frames " + std::to_string(row.frames) +
+                           " --input " + e2e::inputFile(row.input);
+        e2e::Run first = e2e::play(args, e2e::tempDir());
+        e2e::Run second = e2e::play(args, e2e::tempDir());
+        ASSERT_EQ(first.exitCode, 0) << first.log;
+        ASSERT_EQ(first.dump, second.dump) << "two runs of the same input differ";
+        int outcome = firstWhere(first.dump, stageEnded) + 1;
+        uint64_t h = e2e::hash(first.dump.back());
+        std::printf("replay %s: outcome frame %d, final hash %" PRIu64 "\n", row.input, outcome, h);
+        EXPECT_EQ(outcome, row.outcomeFrame);
+        EXPECT_EQ(h, row.finalHash);
+    }
+}
+
+TEST(EndToEnd, BadInputFileIsRefusedWithItsLineNumber) {
+    std::string dir = e2e::tempDir();
+    std::string path = dir + "/bad.txt";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("1 press R\n2 hop\n", f);
+    std::fclose(f);
+    e2e::Run run = e2e::play("--stage 1-1 --input " + path, dir);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.log.find("line 2: unknown event 'hop'"), std::string::npos) << run.log;
+}
+
+} // namespace
