@@ -36,13 +36,13 @@ public:
     bool open(const std::string& path) {
         if (path.empty()) return true;
         out_.open(path, std::ios::trunc);
-        if (out_) out_ << "# recorded by the desktop host\n";
+        if (out_) out_ << "# recorded by the desktop host" << std::endl;
         return static_cast<bool>(out_);
     }
     void add(InputEvent e) {
         if (!out_) return;
         e.frame = static_cast<int>(engine::Director::getInstance().getFrameCount()) + 1;
-        out_ << InputScript::format(e) << '\n';
+        out_ << InputScript::format(e) << std::endl; // a session that is killed keeps what it recorded
     }
 
 private:
