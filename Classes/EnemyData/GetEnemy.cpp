@@ -17,6 +17,11 @@ GetEnemy::Maker& testMaker() {
 
 void GetEnemy::setMakerForTests(Maker maker) { testMaker() = std::move(maker); }
 
+bool GetEnemy::knowsName(const std::string& name) {
+    (void)name;
+    return false; // the catalogue is empty until the stage objects are built
+}
+
 int GetEnemy::intParam(const std::string& param) { return std::atoi(param.c_str()); }
 
 float GetEnemy::floatParam(const std::string& param) { return static_cast<float>(std::atof(param.c_str())); }

@@ -1,9 +1,11 @@
 // Checks the maps of a content pack:
 //     zq_stagecheck PACK_DIR [--names FILE] [MAP.tmx ...]
-// Without maps it checks every map in PACK_DIR/map-2x. --names gives the object names the stage
-// object factory knows, one to a line; "enemy" objects are then checked against them. Prints one
-// line per breach and exits with 1 when there is any.
+// Without maps it checks every map in PACK_DIR/map-2x. "enemy" objects must be names the game's
+// object factory knows; --names gives another list, one name to a line. Prints one line per breach
+// and exits with 1 when there is any.
 #include "StageChecker.h"
+
+#include "EnemyData/GetEnemy.h"
 
 #include "engine/Ref.h"
 
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     stagecheck::StageChecker checker(argv[1]);
+    // By default an object must be one the game's factory can build.
+    checker.setObjectNameFilter(GetEnemy::knowsName);
     std::vector<std::string> maps;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
