@@ -11,15 +11,15 @@ class GameSceneLayer;
 // A link to a scene that cannot dangle: it holds a reference to what it points to, and the scene
 // clears it when it leaves the screen (clearIf), so a finished scene is not kept alive either. T may
 // be incomplete where the link is declared; only the code that sets it needs the full class.
-template <class T> class SceneLink {
+template <class T>
+class SceneLink {
 public:
     SceneLink() = default;
     SceneLink(const SceneLink&) = delete;
     SceneLink& operator=(const SceneLink&) = delete;
 
     template <class U>
-        requires std::derived_from<U, T>
-    SceneLink& operator=(U* scene) {
+    requires std::derived_from<U, T> SceneLink& operator=(U* scene) {
         holder_ = scene;
         scene_ = scene;
         return *this;

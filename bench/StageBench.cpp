@@ -23,7 +23,8 @@ constexpr int kFrameHeight = 640;
 GameSceneLayer* stage() {
     static GameSceneLayer* layer = [] {
         std::string error;
-        if (!hostsetup::prepare(std::string(ZQ_BUILD_DIR) + "/assets", hostsetup::makeTempDir(), "", "", error))
+        if (!hostsetup::prepare(std::string(ZQ_BUILD_DIR) + "/assets", hostsetup::makeTempDir(), "", "",
+                                error))
             return static_cast<GameSceneLayer*>(nullptr);
         engine::AudioEngine::getInstance().setHeadless(true);
         // Other benchmarks in this process already made a view, so start the game directly.
@@ -46,9 +47,10 @@ void BM_StageLoop(benchmark::State& state) {
         state.SkipWithError("content pack not built");
         return;
     }
-    for (auto _ : state) layer->gameloop();
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    for (auto _ : state)
+        layer->gameloop();
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StageLoop);
 
@@ -58,7 +60,8 @@ void BM_StageFrameDrawnInSoftware(benchmark::State& state) {
         return;
     }
     auto renderer = engine::SdlRenderer::createHeadless(kFrameWidth, kFrameHeight);
-    for (auto _ : state) engine::Director::getInstance().drawScene(*renderer);
+    for (auto _ : state)
+        engine::Director::getInstance().drawScene(*renderer);
 }
 BENCHMARK(BM_StageFrameDrawnInSoftware)->Unit(benchmark::kMillisecond);
 

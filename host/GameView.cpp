@@ -18,7 +18,8 @@
 
 namespace {
 
-template <class T> T* findNode(engine::Node* node) {
+template <class T>
+T* findNode(engine::Node* node) {
     if (!node) return nullptr;
     if (auto* found = dynamic_cast<T*>(node)) return found;
     for (const auto& child : node->getChildren())
@@ -73,9 +74,9 @@ std::string dumpFields(bool objectList) {
         return out;
     }
     Zandel* h = stage->hero;
-    out += "\"hero\":{\"x\":" + num(h->mapPos.x) + ",\"y\":" + num(h->mapPos.y) + ",\"speedY\":" + num(h->speedY) +
-           ",\"moveX\":" + num(h->moveX) + ",\"state\":" + std::to_string(h->state) +
-           ",\"ability\":" + std::to_string(h->ability) + "},";
+    out += "\"hero\":{\"x\":" + num(h->mapPos.x) + ",\"y\":" + num(h->mapPos.y) +
+           ",\"speedY\":" + num(h->speedY) + ",\"moveX\":" + num(h->moveX) +
+           ",\"state\":" + std::to_string(h->state) + ",\"ability\":" + std::to_string(h->ability) + "},";
     out += "\"mapX\":" + num(stage->tileMap ? stage->tileMap->getPositionX() : 0.0f) + ",";
     std::size_t count = stage->objects ? stage->objects->count() : 0;
     out += "\"objects\":" + std::to_string(count) + ",";
@@ -84,9 +85,10 @@ std::string dumpFields(bool objectList) {
         for (std::size_t i = 0; i < count; ++i) {
             auto* e = dynamic_cast<Enemy*>(stage->objects->objectAtIndex(i));
             if (!e) continue;
-            out += std::string(i ? "," : "") + "{\"kind\":" + json::quote(e->describe()) + ",\"x\":" + num(e->mapPos.x) +
-                   ",\"y\":" + num(e->mapPos.y) + ",\"state\":" + std::to_string(e->state) +
-                   ",\"active\":" + std::to_string(e->isActive) + "}";
+            out += std::string(i ? "," : "") + "{\"kind\":" + json::quote(e->describe()) +
+                   ",\"x\":" + num(e->mapPos.x) + ",\"y\":" + num(e->mapPos.y) +
+                   ",\"state\":" + std::to_string(e->state) + ",\"active\":" + std::to_string(e->isActive) +
+                   "}";
         }
         out += "],";
     }

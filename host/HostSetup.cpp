@@ -38,7 +38,8 @@ bool prepare(const std::string& assetsDir, const std::string& saveDir, const std
              const std::string& adServer, std::string& error) {
     std::error_code ec;
     if (!fs::is_directory(assetsDir, ec)) {
-        error = "content pack not found at " + assetsDir + " (build it with: cmake --build build --target content_pack)";
+        error = "content pack not found at " + assetsDir +
+                " (build it with: cmake --build build --target content_pack)";
         return false;
     }
     fs::create_directories(saveDir, ec);

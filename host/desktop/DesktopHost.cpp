@@ -23,12 +23,12 @@ namespace {
 
 constexpr int kInitialWidth = 1136; // the design area at twice its size
 constexpr int kInitialHeight = 640;
-constexpr int kMaxStepsPerLoop = 5;        // after a stall, catch up this much at most
-constexpr int kMouseTouchId = 1;           // the mouse is one finger
-constexpr int kPadTouchIdBase = 1000;      // keys and gamepad press the pad through these ids
-constexpr int kCommandShowFrames = 150;    // how long a host command stays on screen
-constexpr double kTiltStep = 0.8;          // accelerometer value of a tilt key
-constexpr int kTiltResendFrames = 30;      // a held tilt is sent again this often
+constexpr int kMaxStepsPerLoop = 5;     // after a stall, catch up this much at most
+constexpr int kMouseTouchId = 1;        // the mouse is one finger
+constexpr int kPadTouchIdBase = 1000;   // keys and gamepad press the pad through these ids
+constexpr int kCommandShowFrames = 150; // how long a host command stays on screen
+constexpr double kTiltStep = 0.8;       // accelerometer value of a tilt key
+constexpr int kTiltResendFrames = 30;   // a held tilt is sent again this often
 
 // Records the session's input in the headless runner's format.
 class Recorder {
@@ -123,7 +123,8 @@ void Host::finger(int phase, int x, int y) {
 
 void Host::tilt() {
     engine::Director& d = engine::Director::getInstance();
-    d.queueAcceleration({tiltX_, tiltY_, -1.0, static_cast<double>(d.getFrameCount()) / engine::kFramesPerSecond});
+    d.queueAcceleration(
+        {tiltX_, tiltY_, -1.0, static_cast<double>(d.getFrameCount()) / engine::kFramesPerSecond});
     InputEvent e;
     e.kind = InputEvent::Kind::Tilt;
     e.x = tiltX_;
@@ -178,8 +179,9 @@ void Host::handle(const SDL_Event& e) {
         }
         if (k == SDLK_F11 && down && !e.key.repeat) {
             Uint32 flags = SDL_GetWindowFlags(renderer_->getWindow());
-            SDL_SetWindowFullscreen(renderer_->getWindow(),
-                                    (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            SDL_SetWindowFullscreen(renderer_->getWindow(), (flags & SDL_WINDOW_FULLSCREEN_DESKTOP)
+                                                                ? 0
+                                                                : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
         // Tilt: I / K lean forward and back (y), J / L left and right (x).
         if (!e.key.repeat && (k == SDLK_i || k == SDLK_k || k == SDLK_j || k == SDLK_l)) {
@@ -273,11 +275,10 @@ int Host::run() {
     overlay_ = engine::Node::create();
     engine::Director& d = engine::Director::getInstance();
     d.setOverlayNode(overlay_);
-    engine::setMessageBoxHandler(
-        [this](const std::string& message, const std::string& title) {
-            showCommand(title, message);
-            answerHostCommand(title, message);
-        });
+    engine::setMessageBoxHandler([this](const std::string& message, const std::string& title) {
+        showCommand(title, message);
+        answerHostCommand(title, message);
+    });
 
     gameview::launch(renderer_->outputWidth(), renderer_->outputHeight());
     resize();
@@ -291,7 +292,8 @@ int Host::run() {
     double pending = 0;
     while (!quit_ && !d.isEnded()) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        while (SDL_PollEvent(&e))
+            handle(e);
         double now = static_cast<double>(SDL_GetPerformanceCounter());
         pending += now - last;
         last = now;
@@ -326,8 +328,8 @@ bool parseDesktopOptions(int argc, char** argv, int first, DesktopOptions& o, st
             o.easy = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
-        } else if (a == "--stage" || a == "--record" || a == "--assets" || a == "--save-dir" || a == "--site-url" ||
-                   a == "--ad-server") {
+        } else if (a == "--stage" || a == "--record" || a == "--assets" || a == "--save-dir" ||
+                   a == "--site-url" || a == "--ad-server") {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;

@@ -1,10 +1,10 @@
 #include "headless/HeadlessRunner.h"
 
 #include "GameView.h"
+#include "HostAnswers.h"
 #include "HostSetup.h"
 #include "headless/InputScript.h"
 #include "headless/Json.h"
-#include "HostAnswers.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -114,7 +114,8 @@ void apply(const InputEvent& e) {
 
 std::string dumpRecord(uint64_t frame, bool objectList, const std::vector<Command>& commands) {
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
-    std::string out = "{\"frame\":" + std::to_string(frame) + ",\"scene\":" + json::quote(gameview::sceneName()) + ",";
+    std::string out =
+        "{\"frame\":" + std::to_string(frame) + ",\"scene\":" + json::quote(gameview::sceneName()) + ",";
     out += gameview::dumpFields(objectList);
     out += "\"sounds\":[";
     bool first = true;
@@ -145,8 +146,9 @@ bool parseHeadlessOptions(int argc, char** argv, int first, HeadlessOptions& o, 
             o.easy = true;
         } else if (a == "--dump-objects") {
             o.dumpObjects = true;
-        } else if (a == "--stage" || a == "--input" || a == "--dump" || a == "--assets" || a == "--save-dir" ||
-                   a == "--site-url" || a == "--ad-server" || a == "--frames" || a == "--screenshot-at") {
+        } else if (a == "--stage" || a == "--input" || a == "--dump" || a == "--assets" ||
+                   a == "--save-dir" || a == "--site-url" || a == "--ad-server" || a == "--frames" ||
+                   a == "--screenshot-at") {
             if (!needValue(argc, i, a, error)) return false;
             std::string v = argv[++i];
             if (a == "--stage") o.stage = v;
@@ -191,7 +193,8 @@ int runHeadless(const HeadlessOptions& o) {
     std::string saveDir = o.saveDir.empty() ? hostsetup::makeTempDir() : o.saveDir;
     std::string assets = o.assetsDir.empty() ? hostsetup::defaultAssetsDir() : o.assetsDir;
     if (saveDir.empty() || !hostsetup::prepare(assets, saveDir, o.siteUrl, o.adServer, error)) {
-        std::fprintf(stderr, "zandelquest: %s\n", error.empty() ? "cannot make a save directory" : error.c_str());
+        std::fprintf(stderr, "zandelquest: %s\n",
+                     error.empty() ? "cannot make a save directory" : error.c_str());
         return 2;
     }
     std::ofstream dump;
@@ -216,14 +219,17 @@ int runHeadless(const HeadlessOptions& o) {
     if (!o.stage.empty()) gameview::startStage(o.stage);
 
     std::map<int, std::vector<std::string>> shots;
-    for (const auto& [frame, file] : o.screenshots) shots[frame].push_back(file);
+    for (const auto& [frame, file] : o.screenshots)
+        shots[frame].push_back(file);
     std::unique_ptr<engine::SdlRenderer> renderer;
 
-    int frames = o.frames > 0 ? o.frames : std::max(kFramesAfterInput, script.lastFrame() + kFramesAfterInput);
+    int frames =
+        o.frames > 0 ? o.frames : std::max(kFramesAfterInput, script.lastFrame() + kFramesAfterInput);
     engine::Director& d = engine::Director::getInstance();
     int status = 0;
     for (int frame = 1; frame <= frames && !d.isEnded(); ++frame) {
-        for (const InputEvent& e : script.eventsAt(frame)) apply(e);
+        for (const InputEvent& e : script.eventsAt(frame))
+            apply(e);
         commands.clear();
         settleHttp();
         d.step();

@@ -122,7 +122,8 @@ std::vector<InputEvent> InputScript::eventsAt(int frame) const {
     auto lo = std::lower_bound(events_.begin(), events_.end(), frame,
                                [](const InputEvent& e, int f) { return e.frame < f; });
     std::vector<InputEvent> out;
-    for (auto it = lo; it != events_.end() && it->frame == frame; ++it) out.push_back(*it);
+    for (auto it = lo; it != events_.end() && it->frame == frame; ++it)
+        out.push_back(*it);
     return out;
 }
 

@@ -20,7 +20,8 @@ std::string dictionaryJson(engine::Dictionary* d) {
     if (d) {
         for (const auto& [key, value] : *d) {
             auto* s = dynamic_cast<engine::String*>(value.get());
-            out += std::string(first ? "" : ",") + json::quote(key) + ":" + json::quote(s ? s->getString() : "");
+            out +=
+                std::string(first ? "" : ",") + json::quote(key) + ":" + json::quote(s ? s->getString() : "");
             first = false;
         }
     }
@@ -57,16 +58,19 @@ int printMapInfo(const std::string& file) {
             for (int x = 0; x < static_cast<int>(size.width); ++x)
                 if (layer->tileGIDAt({static_cast<float>(x), static_cast<float>(y)}) != 0) ++tiles;
         out += std::string(first ? "" : ",") + "{\"name\":" + json::quote(layer->getLayerName()) +
-               ",\"visible\":" + (layer->isVisible() ? "true" : "false") + ",\"tiles\":" + std::to_string(tiles) + "}";
+               ",\"visible\":" + (layer->isVisible() ? "true" : "false") +
+               ",\"tiles\":" + std::to_string(tiles) + "}";
         first = false;
     }
     out += "],\"objectGroups\":[";
     first = true;
     for (const auto& group : map->getObjectGroups()) {
-        out += std::string(first ? "" : ",") + "{\"name\":" + json::quote(group->getGroupName()) + ",\"objects\":[";
+        out += std::string(first ? "" : ",") + "{\"name\":" + json::quote(group->getGroupName()) +
+               ",\"objects\":[";
         bool firstObject = true;
         for (const auto& object : *group->getObjects()) {
-            out += std::string(firstObject ? "" : ",") + dictionaryJson(dynamic_cast<engine::Dictionary*>(object.get()));
+            out += std::string(firstObject ? "" : ",") +
+                   dictionaryJson(dynamic_cast<engine::Dictionary*>(object.get()));
             firstObject = false;
         }
         out += "]}";

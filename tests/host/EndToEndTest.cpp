@@ -12,7 +12,8 @@ using e2e::field;
 using e2e::intField;
 
 // The first frame index (0-based) at which `pred` holds, or -1.
-template <class P> int firstWhere(const std::vector<std::string>& dump, P pred) {
+template <class P>
+int firstWhere(const std::vector<std::string>& dump, P pred) {
     for (std::size_t i = 0; i < dump.size(); ++i)
         if (pred(dump[i])) return static_cast<int>(i);
     return -1;
@@ -25,9 +26,11 @@ bool heroStopped(const std::string& r) { return r.find("\"state\":1,\"ability\""
 bool stageEnded(const std::string& r) { return heroStopped(r) || field(r, "scene") != "GameSceneLayer"; }
 
 TEST(EndToEnd, RecordedRunThroughStageOneOneReachesTheWarpToOneTwo) {
-    e2e::Run run = e2e::play("--stage 1-1 --frames 800 --input " + e2e::inputFile("1-1-warp.txt"), e2e::tempDir());
+    e2e::Run run =
+        e2e::play("--stage 1-1 --frames 800 --input " + e2e::inputFile("1-1-warp.txt"), e2e::tempDir());
     ASSERT_EQ(run.exitCode, 0) << run.log;
-    int warp = firstWhere(run.dump, [](const std::string& r) { return field(r, "scene") == "WarpSceneLayer"; });
+    int warp =
+        firstWhere(run.dump, [](const std::string& r) { return field(r, "scene") == "WarpSceneLayer"; });
     ASSERT_GE(warp, 0) << "never reached the warp";
     EXPECT_EQ(field(run.dump[warp], "nowArea"), "1-2");
     EXPECT_EQ(intField(run.dump[warp], "deathCount"), 0);
@@ -38,7 +41,8 @@ TEST(EndToEnd, RecordedRunThroughStageOneOneReachesTheWarpToOneTwo) {
 }
 
 TEST(EndToEnd, DeathInAPitCountsOnceSoundsTheMissAndFadesAwayAfterThirtyFrames) {
-    e2e::Run run = e2e::play("--stage 1-1 --frames 400 --input " + e2e::inputFile("1-1-pit.txt"), e2e::tempDir());
+    e2e::Run run =
+        e2e::play("--stage 1-1 --frames 400 --input " + e2e::inputFile("1-1-pit.txt"), e2e::tempDir());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     int death = firstWhere(run.dump, heroStopped);
     ASSERT_GT(death, 0) << "the hero never died";
@@ -47,18 +51,21 @@ TEST(EndToEnd, DeathInAPitCountsOnceSoundsTheMissAndFadesAwayAfterThirtyFrames) 
         ASSERT_EQ(intField(run.dump[i], "deathCount"), 1) << "frame " << i + 1;
     EXPECT_NE(run.dump[death].find("\"sounds\":[\"miss.wav\"]"), std::string::npos) << run.dump[death];
     EXPECT_EQ(field(run.dump[death], "music"), "null");
-    int leave = firstWhere(run.dump, [](const std::string& r) { return field(r, "scene") != "GameSceneLayer"; });
+    int leave =
+        firstWhere(run.dump, [](const std::string& r) { return field(r, "scene") != "GameSceneLayer"; });
     EXPECT_EQ(leave - death, 30) << "the stage gives way 0.5 s after the death";
     EXPECT_EQ(field(run.dump[leave], "scene"), "resultSceneLayer");
 }
 
 TEST(EndToEnd, RetireLeadsToTheMissSceneWithoutCountingADeath) {
-    e2e::Run run = e2e::play("--stage 1-1 --frames 200 --input " + e2e::inputFile("1-1-retire.txt"), e2e::tempDir());
+    e2e::Run run =
+        e2e::play("--stage 1-1 --frames 200 --input " + e2e::inputFile("1-1-retire.txt"), e2e::tempDir());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     int stop = firstWhere(run.dump, stageEnded);
     ASSERT_EQ(stop + 1, 60) << "the press of S in frame 60 ends the stage in that frame";
     EXPECT_EQ(field(run.dump[stop], "scene"), "resultSceneLayer");
-    for (const std::string& r : run.dump) ASSERT_EQ(intField(r, "deathCount"), 0);
+    for (const std::string& r : run.dump)
+        ASSERT_EQ(intField(r, "deathCount"), 0);
     EXPECT_EQ(field(run.dump.back(), "scene"), "resultSceneLayer");
 }
 

@@ -25,7 +25,8 @@ TEST(InputScript, ReadsEveryEventKindInFrameOrderAndWritesItBack) {
     EXPECT_EQ(script.lastFrame(), 41);
 
     std::string written;
-    for (const auto& e : script.events()) written += InputScript::format(e) + "\n";
+    for (const auto& e : script.events())
+        written += InputScript::format(e) + "\n";
     InputScript again;
     ASSERT_TRUE(again.parse(written, error)) << error;
     EXPECT_EQ(again.events().size(), script.events().size());

@@ -29,7 +29,8 @@ inline Run play(const std::string& args, const std::string& dir) {
     int status = std::system(cmd.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream dump(dumpPath);
-    for (std::string line; std::getline(dump, line);) run.dump.push_back(line);
+    for (std::string line; std::getline(dump, line);)
+        run.dump.push_back(line);
     std::ifstream log(logPath);
     std::ostringstream text;
     text << log.rdbuf();

@@ -32,7 +32,7 @@ struct AudioEvent {
 // the same logical state, so a run with and without a device gives the same results. Every call is
 // recorded in a log that tests and the headless runner read. Main thread only.
 class AudioEngine {
-  public:
+public:
     // Oldest entries are dropped past this, so a long session does not grow the log without end.
     static constexpr std::size_t kLogCapacity = 4096;
 
@@ -74,7 +74,7 @@ class AudioEngine {
     // The log is kept.
     void end();
 
-  private:
+private:
     struct Effect {
         std::string path; // empty when the file was not found
         Mix_Chunk* chunk = nullptr;

@@ -17,7 +17,7 @@ namespace engine {
 // Time-outs are read when a request is sent: the connect time-out bounds making the connection;
 // the read time-out bounds the whole transfer, from sending the request to the last byte.
 class HttpClient {
-  public:
+public:
     static constexpr int kDefaultTimeoutForConnect = 30;
     static constexpr int kDefaultTimeoutForRead = 60;
     static constexpr long kMaxRedirects = 5;
@@ -41,7 +41,7 @@ class HttpClient {
     // Requests sent whose callback has not run yet.
     std::size_t getPendingCount() const { return transfers_.size() + refused_.size(); }
 
-  private:
+private:
     struct Transfer;
 
     HttpClient();

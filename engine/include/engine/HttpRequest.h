@@ -16,7 +16,7 @@ using SEL_HttpResponse = void (Ref::*)(HttpClient*, HttpResponse*);
 
 // One HTTP request. The request keeps its callback's target alive until the callback has run.
 class HttpRequest : public Ref {
-  public:
+public:
     enum class Type { GET };
 
     static HttpRequest* create();
@@ -35,7 +35,7 @@ class HttpRequest : public Ref {
     // Runs the callback once, then lets go of the target.
     void deliver(HttpClient* client, HttpResponse* response);
 
-  private:
+private:
     HttpRequest() = default;
 
     std::string url_;

@@ -13,7 +13,7 @@ namespace engine {
 // other outcome (a status outside 2xx, a body cut short, a time-out, a refused connection, a bad
 // address) is a failure, with the status (0 when none came) and whatever body arrived.
 class HttpResponse : public Ref {
-  public:
+public:
     static HttpResponse* create(HttpRequest* request);
 
     HttpRequest* getHttpRequest() const { return request_.get(); }
@@ -28,7 +28,7 @@ class HttpResponse : public Ref {
     void setResponseData(std::vector<char> data) { data_ = std::move(data); }
     void setErrorBuffer(const std::string& error) { error_ = error; }
 
-  private:
+private:
     explicit HttpResponse(HttpRequest* request) : request_(request) {}
 
     RefPtr<HttpRequest> request_;

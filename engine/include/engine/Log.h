@@ -15,7 +15,7 @@ void logAssertFailed(const std::string& message);
 } // namespace engine
 
 // Logs "Assert failed: msg" when cond is false, and goes on.
-#define ENGINE_ASSERT(cond, msg)                                                                   \
-    do {                                                                                           \
-        if (!(cond)) ::engine::logAssertFailed(msg);                                               \
+#define ENGINE_ASSERT(cond, msg)                                                                             \
+    do {                                                                                                     \
+        if (!(cond)) ::engine::logAssertFailed(msg);                                                         \
     } while (0)

@@ -16,7 +16,7 @@ using SEL_CallFuncO = void (Ref::*)(Ref*);
 // Node does so in its destructor). Adding or removing observers while a notification is posted is
 // safe: one removed then is not called again, one added then is called from the next post on.
 class NotificationCenter {
-  public:
+public:
     static NotificationCenter& getInstance();
 
     // `sender` filters the posts that reach the observer by their object; null takes them all.
@@ -28,7 +28,7 @@ class NotificationCenter {
 
     std::size_t getObserverCount() const;
 
-  private:
+private:
     struct Observer {
         Ref* target;
         SEL_CallFuncO selector;

@@ -37,7 +37,8 @@ private:
 };
 
 // A retained field: holds one reference to its object for as long as it points to it.
-template <class T> class RefPtr {
+template <class T>
+class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
@@ -46,7 +47,8 @@ public:
     }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    template <class U> RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
+    template <class U>
+    RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
     ~RefPtr() { reset(); }
 
     RefPtr& operator=(const RefPtr& o) {
@@ -80,13 +82,13 @@ private:
 
 // Declares `static T* create()` running `bool init()`: the result is autoreleased, or null when
 // init() fails.
-#define ENGINE_CREATE_FUNC(T)                                                                      \
-    static T* create() {                                                                           \
-        T* object = new T();                                                                       \
-        if (object->init()) {                                                                      \
-            object->autorelease();                                                                 \
-            return object;                                                                         \
-        }                                                                                          \
-        delete object;                                                                             \
-        return nullptr;                                                                            \
+#define ENGINE_CREATE_FUNC(T)                                                                                \
+    static T* create() {                                                                                     \
+        T* object = new T();                                                                                 \
+        if (object->init()) {                                                                                \
+            object->autorelease();                                                                           \
+            return object;                                                                                   \
+        }                                                                                                    \
+        delete object;                                                                                       \
+        return nullptr;                                                                                      \
     }

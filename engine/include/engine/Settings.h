@@ -19,7 +19,7 @@ namespace engine {
 // logged, and replaced by an empty store; one that another process keeps locked, or that a full disk
 // stops, is left where it is and the store lives in memory. Main thread only.
 class Settings {
-  public:
+public:
     static constexpr const char* kDefaultFileName = "settings.sqlite";
 
     static Settings& getInstance();
@@ -48,7 +48,7 @@ class Settings {
     // failed or there is no database; the writes stay pending and the next flush tries again.
     bool flush();
 
-  private:
+private:
     using Stored = std::variant<int64_t, std::string>;
 
     Settings() = default;

@@ -77,13 +77,11 @@ struct AffineTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     static constexpr AffineTransform identity() { return {}; }
-    constexpr Vec2 apply(const Vec2& p) const {
-        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
-    }
+    constexpr Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // (this * o): apply o first, then this.
     constexpr AffineTransform concat(const AffineTransform& o) const {
-        return {a * o.a + c * o.b,          b * o.a + d * o.b,          a * o.c + c * o.d,
-                b * o.c + d * o.d,          a * o.tx + c * o.ty + tx,   b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     AffineTransform inverted() const {
         float det = a * d - b * c;

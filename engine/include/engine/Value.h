@@ -33,7 +33,10 @@ public:
 
     std::size_t count() const { return items_.size(); }
     Ref* objectAtIndex(std::size_t i) const { return i < items_.size() ? items_[i].get() : nullptr; }
-    template <class T> T* at(std::size_t i) const { return dynamic_cast<T*>(objectAtIndex(i)); }
+    template <class T>
+    T* at(std::size_t i) const {
+        return dynamic_cast<T*>(objectAtIndex(i));
+    }
     void addObject(Ref* object) { items_.emplace_back(object); }
     void insertObject(Ref* object, std::size_t index);
     void removeObjectAtIndex(std::size_t index);
@@ -54,7 +57,10 @@ public:
     static Dictionary* create();
 
     Ref* objectForKey(const std::string& key) const;
-    template <class T> T* get(const std::string& key) const { return dynamic_cast<T*>(objectForKey(key)); }
+    template <class T>
+    T* get(const std::string& key) const {
+        return dynamic_cast<T*>(objectForKey(key));
+    }
     // The text under key, or empty text when absent or not a string.
     std::string stringForKey(const std::string& key) const;
     // The String under key, or null.

@@ -22,7 +22,8 @@ void AutoreleasePool::drain() {
     while (!objects_.empty()) {
         std::vector<Ref*> batch;
         batch.swap(objects_);
-        for (Ref* object : batch) object->release();
+        for (Ref* object : batch)
+            object->release();
     }
 }
 

@@ -51,7 +51,8 @@ void TouchDispatcher::removeAllDelegates() {
 }
 
 bool TouchDispatcher::hasDelegate(const TouchDelegate* delegate) const {
-    return std::any_of(handlers_.begin(), handlers_.end(), [&](const Handler& h) { return h.delegate == delegate; });
+    return std::any_of(handlers_.begin(), handlers_.end(),
+                       [&](const Handler& h) { return h.delegate == delegate; });
 }
 
 TouchDispatcher::Handler* TouchDispatcher::findHandler(const TouchDelegate* delegate) {
@@ -77,8 +78,9 @@ void TouchDispatcher::applyPending() {
             removeDelegate(p.delegate);
         }
     }
-    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return !h.delegate; }),
-                    handlers_.end());
+    handlers_.erase(
+        std::remove_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return !h.delegate; }),
+        handlers_.end());
 }
 
 void TouchDispatcher::touchDown(int id, Vec2 location) {
@@ -109,7 +111,8 @@ void TouchDispatcher::touchMove(int id, Vec2 location) {
     ++dispatching_;
     for (std::size_t i = 0; i < handlers_.size(); ++i) {
         auto& claimed = handlers_[i].claimed;
-        if (!handlers_[i].delegate || std::find(claimed.begin(), claimed.end(), keep) == claimed.end()) continue;
+        if (!handlers_[i].delegate || std::find(claimed.begin(), claimed.end(), keep) == claimed.end())
+            continue;
         handlers_[i].delegate->onTouchMoved(touch);
     }
     --dispatching_;

@@ -91,7 +91,8 @@ void Director::step() {
     if (!animating_ || ended_) return;
     ++frame_;
     scheduler_.beginFrame(frame_);
-    for (auto& hook : hooks_) hook();
+    for (auto& hook : hooks_)
+        hook();
     dispatchInput();
     actions_.update(frame_, kFrameSeconds);
     scheduler_.runUpdates(frame_);
@@ -158,7 +159,9 @@ void Director::queueTouchMove(int id, Vec2 p) { input_.push_back({InputKind::Mov
 void Director::queueTouchUp(int id, Vec2 p) { input_.push_back({InputKind::Up, id, p, {}}); }
 void Director::queueTouchCancel(int id, Vec2 p) { input_.push_back({InputKind::Cancel, id, p, {}}); }
 void Director::queueBackKey() { input_.push_back({InputKind::Back, 0, {}, {}}); }
-void Director::queueAcceleration(const Acceleration& sample) { input_.push_back({InputKind::Accel, 0, {}, sample}); }
+void Director::queueAcceleration(const Acceleration& sample) {
+    input_.push_back({InputKind::Accel, 0, {}, sample});
+}
 
 void Director::dispatchInput() {
     std::vector<InputEvent> events;

@@ -27,7 +27,8 @@ void Layer::onEnter() {
 void Layer::onExit() {
     Director& d = Director::getInstance();
     if (touchEnabled_) d.getTouchDispatcher().removeDelegate(this);
-    if (accelerometerEnabled_ && d.getAccelerometer().getDelegate() == this) d.getAccelerometer().setDelegate(nullptr);
+    if (accelerometerEnabled_ && d.getAccelerometer().getDelegate() == this)
+        d.getAccelerometer().setDelegate(nullptr);
     if (keypadEnabled_) d.getKeypadDispatcher().removeDelegate(this);
     Node::onExit();
 }
@@ -67,7 +68,9 @@ void Layer::setAccelerometerEnabled(bool enabled) {
     }
 }
 
-void Layer::setAccelerometerInterval(double seconds) { Director::getInstance().getAccelerometer().setInterval(seconds); }
+void Layer::setAccelerometerInterval(double seconds) {
+    Director::getInstance().getAccelerometer().setInterval(seconds);
+}
 
 LayerColor* LayerColor::create(const Color4B& color) {
     Size win = Director::getInstance().getWinSize();

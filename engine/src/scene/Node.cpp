@@ -8,8 +8,8 @@
 #include "engine/Touch.h"
 
 #include <algorithm>
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 namespace engine {
@@ -23,7 +23,8 @@ Node::Node() = default;
 
 Node::~Node() {
     NotificationCenter::getInstance().removeAllObservers(this);
-    for (auto& child : children_) child->parent_ = nullptr;
+    for (auto& child : children_)
+        child->parent_ = nullptr;
 }
 
 void Node::setOrbitSquash(float factor, float axisDegrees) {
@@ -59,7 +60,8 @@ AffineTransform Node::nodeToParentTransform() const {
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform().concat(t);
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->nodeToParentTransform().concat(t);
     return t;
 }
 
@@ -71,7 +73,9 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& world) const {
     return convertToNodeSpace(world) - getAnchorPointInPoints();
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
 Rect Node::boundingBox() const {
     AffineTransform t = nodeToParentTransform();
@@ -180,7 +184,8 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
-    while (!children_.empty()) detachChild(children_.size() - 1, cleanup);
+    while (!children_.empty())
+        detachChild(children_.size() - 1, cleanup);
 }
 
 void Node::removeFromParent(bool cleanup) {
@@ -191,9 +196,11 @@ void Node::removeFromParent(bool cleanup) {
 
 namespace {
 // Hooks run over a copy of the children: a hook may add or remove children.
-template <class F> void forEachChild(const std::vector<RefPtr<Node>>& children, F f) {
+template <class F>
+void forEachChild(const std::vector<RefPtr<Node>>& children, F f) {
     std::vector<RefPtr<Node>> copy = children;
-    for (auto& child : copy) f(child.get());
+    for (auto& child : copy)
+        f(child.get());
 }
 } // namespace
 
@@ -227,7 +234,9 @@ void Node::cleanup() {
 
 void Node::schedule(SEL_SCHEDULE selector) { schedule(selector, 0.0f); }
 
-void Node::schedule(SEL_SCHEDULE selector, float interval) { schedule(selector, interval, kRepeatForever, 0.0f); }
+void Node::schedule(SEL_SCHEDULE selector, float interval) {
+    schedule(selector, interval, kRepeatForever, 0.0f);
+}
 
 void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay) {
     Director::getInstance().getScheduler().scheduleSelector(selector, this, secondsToFrames(interval), repeat,
@@ -278,7 +287,9 @@ void Node::stopAllActions() { Director::getInstance().getActionManager().removeA
 
 void Node::stopAction(Action* action) { Director::getInstance().getActionManager().removeAction(action); }
 
-void Node::stopActionByTag(int tag) { Director::getInstance().getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::getInstance().getActionManager().removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
     return Director::getInstance().getActionManager().getActionByTag(tag, this);
@@ -303,7 +314,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
         children_[i]->visit(renderer, toWorld, displayedOpacity_, displayedColor_);
     draw(renderer, toWorld);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, toWorld, displayedOpacity_, displayedColor_);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(renderer, toWorld, displayedOpacity_, displayedColor_);
 }
 
 std::string Node::describe() const {

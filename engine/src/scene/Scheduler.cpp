@@ -68,8 +68,10 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& t : timers_) t.removed = true;
-    for (auto& u : updates_) u.removed = true;
+    for (auto& t : timers_)
+        t.removed = true;
+    for (auto& u : updates_)
+        u.removed = true;
     if (!running_) compact();
 }
 
@@ -90,7 +92,8 @@ void Scheduler::compact() {
     auto t = std::stable_partition(timers_.begin(), timers_.end(), [](const Timer& x) { return !x.removed; });
     std::move(t, timers_.end(), std::back_inserter(deadTimers));
     timers_.erase(t, timers_.end());
-    auto u = std::stable_partition(updates_.begin(), updates_.end(), [](const Update& x) { return !x.removed; });
+    auto u =
+        std::stable_partition(updates_.begin(), updates_.end(), [](const Update& x) { return !x.removed; });
     std::move(u, updates_.end(), std::back_inserter(deadUpdates));
     updates_.erase(u, updates_.end());
     ++running_;
