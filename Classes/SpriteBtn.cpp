@@ -5,34 +5,42 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 
-SpriteBtn* SpriteBtn::createWithBtnFiles(const std::string& normal, const std::string& pressed,
-                                         int priority) {
-    auto* button = new SpriteBtn();
-    if (button->initWithBtnFrames(normal, pressed, priority)) {
+namespace {
+
+// A button that started is handed to the autorelease pool; one that did not is deleted.
+SpriteBtn* startedOrNull(SpriteBtn* button, bool started) {
+    if (started) {
         button->autorelease();
         return button;
     }
     delete button;
     return nullptr;
+}
+
+// Every button shows a picture; without one there is no button, and the log names the picture.
+bool startOnPicture(SpriteBtn& button, engine::SpriteFrame* picture, const std::string& name) {
+    if (picture && button.initWithSpriteFrame(picture)) return true;
+    engine::log("SpriteBtn: no button, the picture %s is missing", name.c_str());
+    return false;
+}
+
+} // namespace
+
+SpriteBtn* SpriteBtn::createWithBtnFiles(const std::string& normal, const std::string& pressed,
+                                         int priority) {
+    auto* button = new SpriteBtn();
+    return startedOrNull(button, button->initWithBtnFrames(normal, pressed, priority));
 }
 
 SpriteBtn* SpriteBtn::createWithBtnFilesNoSpriteFrame(const std::string& normal, const std::string& pressed,
                                                       int priority) {
     auto* button = new SpriteBtn();
-    if (button->initWithBtnFile(normal, pressed, priority)) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return startedOrNull(button, button->initWithBtnFile(normal, pressed, priority));
 }
 
 bool SpriteBtn::initWithBtnFrames(const std::string& normal, const std::string& pressed, int priority) {
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().spriteFrameByName(normal);
-    if (!frame || !initWithSpriteFrame(frame)) {
-        engine::log("SpriteBtn: no button, the picture %s is missing", normal.c_str());
+    if (!startOnPicture(*this, engine::SpriteFrameCache::getInstance().spriteFrameByName(normal), normal))
         return false;
-    }
     normalName_ = normal;
     pressedName_ = pressed;
     touchPriority_ = priority;
@@ -41,10 +49,8 @@ bool SpriteBtn::initWithBtnFrames(const std::string& normal, const std::string& 
 
 bool SpriteBtn::initWithBtnFile(const std::string& normal, const std::string& pressed, int priority) {
     engine::Texture2D* texture = engine::TextureCache::getInstance().addImage(normal);
-    if (!texture || !initWithSpriteFrame(engine::SpriteFrame::createWithTexture(texture))) {
-        engine::log("SpriteBtn: no button, the picture %s is missing", normal.c_str());
+    if (!startOnPicture(*this, texture ? engine::SpriteFrame::createWithTexture(texture) : nullptr, normal))
         return false;
-    }
     normalName_ = normal;
     pressedName_ = pressed;
     touchPriority_ = priority;

@@ -1,6 +1,6 @@
 #include "engine/Actions.h"
+#include "EngineTestSupport.h"
 #include "engine/Director.h"
-#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 
 namespace {
 
@@ -20,19 +21,15 @@ struct ActionsTest : ::testing::Test {
     Director& d = Director::getInstance();
     Scene* scene = nullptr;
     Node* node = nullptr;
-    std::vector<std::string> logLines;
+    LogCapture logs;
 
     void SetUp() override {
         d.reset();
-        setLogSink([this](const std::string& line) { logLines.push_back(line); });
         scene = Scene::create();
         d.runWithScene(scene);
         node = addNode();
     }
-    void TearDown() override {
-        d.reset();
-        setLogSink({});
-    }
+    void TearDown() override { d.reset(); }
     Node* addNode() {
         Node* n = Node::create();
         scene->addChild(n);
@@ -132,7 +129,7 @@ TEST_F(ActionsTest, SequenceOfInstantActionsOnlyRunsThemAllInOneStep) {
 TEST_F(ActionsTest, NullBeforeARealActionIsRefused) {
     EXPECT_EQ(Sequence::create(MoveBy::create(1, {1, 1}), nullptr, Show::create()), nullptr);
     EXPECT_EQ(Spawn::create(nullptr, Show::create()), nullptr);
-    EXPECT_EQ(logLines.size(), 2u);
+    EXPECT_EQ(logs.lines.size(), 2u);
     EXPECT_EQ(Repeat::create(nullptr, 2), nullptr);
     EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
     EXPECT_EQ(EaseBackOut::create(nullptr), nullptr);
@@ -299,7 +296,7 @@ TEST_F(ActionsTest, RetainedActionCanRunAgainButNotTwiceAtOnce) {
     node->runAction(spin);
     node->runAction(spin);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logs.lines.size(), 1u);
     steps(30);
     EXPECT_EQ(node->getRotation(), 360.0f);
     EXPECT_EQ(framesUntilDone(node, spin), 30);

@@ -1,7 +1,6 @@
 #include "engine/AudioEngine.h"
+#include "EngineTestSupport.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,40 +46,28 @@ void writeWav(const fs::path& file, double seconds = 0.25) {
 }
 
 struct AudioEngineTest : ::testing::Test {
-    fs::path dir;
-    std::string oldRoot;
-    std::vector<std::string> oldOrder;
-    std::vector<std::string> logs;
+    TempDir tempDir{"audio-test"};
+    const fs::path dir = tempDir.path();
+    ScopedAssetRoot assets{dir.string(), {}};
+    LogCapture logs;
     AudioEngine& audio = AudioEngine::getInstance();
     Director& director = Director::getInstance();
 
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "audio-test-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
+        ASSERT_FALSE(dir.empty());
         for (const char* name : {"jump.wav", "miss.wav", "stage.wav"})
             writeWav(dir / name);
-        auto& files = FileUtils::getInstance();
-        oldRoot = files.getAssetRoot();
-        oldOrder = files.getSearchResolutionsOrder();
-        files.setAssetRoot(dir.string());
-        files.setSearchResolutionsOrder({});
         director.reset();
         audio.end();
         audio.setHeadless(true);
         audio.clearLog();
-        setLogSink([this](const std::string& line) { logs.push_back(line); });
     }
     void TearDown() override {
-        setLogSink({});
         audio.end();
         audio.setHeadless(true);
         audio.clearLog();
         ::unsetenv("SDL_AUDIODRIVER");
-        FileUtils::getInstance().setAssetRoot(oldRoot);
-        FileUtils::getInstance().setSearchResolutionsOrder(oldOrder);
         director.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
@@ -118,7 +106,7 @@ TEST_F(AudioEngineTest, HeadlessRunRecordsEveryCallInItsFrame) {
     EXPECT_EQ(audio.effectsStartedInFrame(1), (std::vector<std::string>{"jump.wav", "miss.wav"}));
     EXPECT_EQ(audio.effectsStartedInFrame(2), std::vector<std::string>{});
     EXPECT_EQ(audio.effectsStartedInFrame(3), std::vector<std::string>{"jump.wav"});
-    EXPECT_TRUE(logs.empty()) << logs.front();
+    EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
 
     // A new frame clock starts a new log.
     director.reset();
@@ -133,10 +121,10 @@ TEST_F(AudioEngineTest, MissingFileIsLoggedAndTheCallGoesOn) {
     audio.playBackgroundMusic("gone.mp3", true);
 
     EXPECT_NE(a, b);
-    ASSERT_EQ(logs.size(), 2u) << "one line per missing file";
-    EXPECT_NE(logs[0].find("nope.wav"), std::string::npos) << logs[0];
-    EXPECT_NE(logs[0].find("not found"), std::string::npos) << logs[0];
-    EXPECT_NE(logs[1].find("gone.mp3"), std::string::npos) << logs[1];
+    ASSERT_EQ(logs.lines.size(), 2u) << "one line per missing file";
+    EXPECT_NE(logs.lines[0].find("nope.wav"), std::string::npos) << logs.lines[0];
+    EXPECT_NE(logs.lines[0].find("not found"), std::string::npos) << logs.lines[0];
+    EXPECT_NE(logs.lines[1].find("gone.mp3"), std::string::npos) << logs.lines[1];
     EXPECT_EQ(audio.getLog().size(), 3u);
     EXPECT_EQ(audio.effectsStartedInFrame(0), (std::vector<std::string>{"nope.wav", "nope.wav"}));
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
@@ -146,7 +134,7 @@ TEST_F(AudioEngineTest, MissingFileIsLoggedAndTheCallGoesOn) {
 TEST_F(AudioEngineTest, OpenDevicePlaysThroughTheMixer) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     audio.setHeadless(false);
-    ASSERT_FALSE(audio.isSilent()) << (logs.empty() ? "" : logs.front());
+    ASSERT_FALSE(audio.isSilent()) << (logs.lines.empty() ? "" : logs.lines.front());
 
     audio.preloadEffect("jump.wav");
     audio.playBackgroundMusic("stage.wav", true);
@@ -161,7 +149,7 @@ TEST_F(AudioEngineTest, OpenDevicePlaysThroughTheMixer) {
     EXPECT_EQ(Mix_Playing(-1), 0);
     audio.stopBackgroundMusic();
     EXPECT_EQ(Mix_PlayingMusic(), 0);
-    EXPECT_TRUE(logs.empty()) << logs.front();
+    EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
     EXPECT_EQ(audio.getLog().size(), 7u);
 }
 
@@ -172,8 +160,8 @@ TEST_F(AudioEngineTest, DeviceThatCannotOpenFallsBackToSilence) {
     audio.playEffect("jump.wav");
 
     EXPECT_TRUE(audio.isSilent());
-    ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].find("playing silently"), std::string::npos) << logs[0];
+    ASSERT_EQ(logs.lines.size(), 1u);
+    EXPECT_NE(logs.lines[0].find("playing silently"), std::string::npos) << logs.lines[0];
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
     EXPECT_EQ(audio.effectsStartedInFrame(0), std::vector<std::string>{"jump.wav"});
 }

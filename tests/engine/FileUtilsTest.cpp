@@ -1,72 +1,41 @@
 #include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 namespace fs = std::filesystem;
 
 namespace {
-
-class LogCapture {
-public:
-    LogCapture() {
-        setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { setLogSink({}); }
-    bool contains(const std::string& part) const {
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
 
 // A fresh asset root "<tmp>/.../root" with a file beside it that no lookup may reach.
 class FileUtilsRoot : public ::testing::Test {
 protected:
     void SetUp() override {
-        base_ = fs::temp_directory_path() / ("file_utils_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        root_ = base_ / "root";
+        ASSERT_FALSE(base_.empty());
         fs::create_directories(root_);
-        write(base_ / "secret.txt", "outside");
-        previousRoot_ = files_.getAssetRoot();
-        previousOrder_ = files_.getSearchResolutionsOrder();
-        files_.setAssetRoot(root_.string());
-    }
-    void TearDown() override {
-        files_.setAssetRoot(previousRoot_);
-        files_.setSearchResolutionsOrder(previousOrder_);
-        std::error_code ec;
-        fs::remove_all(base_, ec);
-    }
-    static void write(const fs::path& path, const std::string& text) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
+        writeFile(base_ / "secret.txt", "outside");
     }
 
     FileUtils& files_ = FileUtils::getInstance();
-    fs::path base_, root_;
-    std::string previousRoot_;
-    std::vector<std::string> previousOrder_;
+    TempDir dir_{"file-utils"};
+    const fs::path base_ = dir_.path(), root_ = base_ / "root";
+    ScopedAssetRoot assets_{root_.string()};
 };
 
 TEST_F(FileUtilsRoot, ResolutionDirectoriesAreTriedInOrderThenTheRoot) {
-    write(root_ / "sound" / "a.wav", "");
-    write(root_ / "map-2x" / "a.wav", "");
-    write(root_ / "a.wav", "");
-    write(root_ / "map-2x" / "b.tmx", "");
-    write(root_ / "b.tmx", "");
-    write(root_ / "c.png", "");
-    write(root_ / "map-2x" / "sub" / "d.tsx", "");
+    writeFile(root_ / "sound" / "a.wav", "");
+    writeFile(root_ / "map-2x" / "a.wav", "");
+    writeFile(root_ / "a.wav", "");
+    writeFile(root_ / "map-2x" / "b.tmx", "");
+    writeFile(root_ / "b.tmx", "");
+    writeFile(root_ / "c.png", "");
+    writeFile(root_ / "map-2x" / "sub" / "d.tsx", "");
     fs::create_directories(root_ / "map-2x" / "dir.png");
     files_.setSearchResolutionsOrder({"sound", "map-2x/"});
 
@@ -109,7 +78,7 @@ TEST_F(FileUtilsRoot, NamesThatLeaveTheRootAreRefused) {
 
 TEST_F(FileUtilsRoot, ReadsWholeFilesAndNamesTheOnesItCannot) {
     const std::string bytes("a\0b\r\n\xff", 6);
-    write(root_ / "bin.dat", bytes);
+    writeFile(root_ / "bin.dat", bytes);
     std::string out;
     ASSERT_TRUE(files_.readFile(files_.fullPathForFilename("bin.dat"), out));
     EXPECT_EQ(out, bytes);

@@ -1,6 +1,6 @@
 #include "engine/HttpClient.h"
+#include "EngineTestSupport.h"
 #include "engine/Director.h"
-#include "engine/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 using namespace std::chrono_literals;
 
 namespace {
@@ -29,7 +30,7 @@ const std::string kBody("hello\0world", 11);
 
 // A tiny HTTP server on 127.0.0.1 with one behaviour per path; one thread per connection.
 class TestServer {
-  public:
+public:
     TestServer() {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int on = 1;
@@ -67,7 +68,7 @@ class TestServer {
         return n;
     }
 
-  private:
+private:
     void acceptLoop() {
         while (!stop_) {
             pollfd p{listener_, POLLIN, 0};
@@ -148,7 +149,7 @@ struct Result {
 
 // A callback target that records what arrived and can chain one more request.
 class Receiver : public Ref {
-  public:
+public:
     std::map<std::string, Result> results;
     std::function<void(HttpResponse*)> then;
     bool* destroyed = nullptr;
@@ -171,13 +172,9 @@ class Receiver : public Ref {
 struct HttpClientTest : ::testing::Test {
     Director& director = Director::getInstance();
     HttpClient& client = HttpClient::getInstance();
-    std::vector<std::string> logs;
-    void SetUp() override {
-        director.reset();
-        setLogSink([this](const std::string& line) { logs.push_back(line); });
-    }
+    LogCapture logs;
+    void SetUp() override { director.reset(); }
     void TearDown() override {
-        setLogSink({});
         client.setTimeoutForConnect(HttpClient::kDefaultTimeoutForConnect);
         client.setTimeoutForRead(HttpClient::kDefaultTimeoutForRead);
         director.reset();
@@ -284,7 +281,7 @@ TEST_F(HttpClientTest, OnlyWebAddressesAreSent) {
     receiver->release();
     for (std::size_t i = 0; i < urls.size(); ++i)
         get(receiver, urls[i], std::to_string(i));
-    EXPECT_EQ(logs.size(), urls.size()) << "each refusal is logged at once";
+    EXPECT_EQ(logs.lines.size(), urls.size()) << "each refusal is logged at once";
     director.step();
 
     for (std::size_t i = 0; i < urls.size(); ++i) {
@@ -293,7 +290,7 @@ TEST_F(HttpClientTest, OnlyWebAddressesAreSent) {
         ASSERT_TRUE(r.done) << "fails at the next poll";
         EXPECT_FALSE(r.succeed);
         EXPECT_EQ(r.code, 0);
-        EXPECT_NE(logs.at(i).find(urls[i]), std::string::npos) << logs.at(i);
+        EXPECT_NE(logs.lines.at(i).find(urls[i]), std::string::npos) << logs.lines.at(i);
     }
     EXPECT_EQ(server.totalHits(), 0);
 }

@@ -1,46 +1,21 @@
 #include "engine/LabelBMFont.h"
+#include "EngineTestSupport.h"
 #include "engine/BMFontConfig.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(ZQ_FIXTURES) + "/fonts/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Collects log lines for the life of the test.
-class LogCapture {
-public:
-    LogCapture() {
-        setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { setLogSink({}); }
-    bool contains(const std::string& part) const {
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
+constexpr Color4B kPageColour{255, 255, 255, 255};
 
 BMFontConfig* parseText(const std::string& text, const std::string& name = "test.fnt") {
     return BMFontConfig::parse(text.data(), text.size(), name);
@@ -48,7 +23,7 @@ BMFontConfig* parseText(const std::string& text, const std::string& name = "test
 
 TEST(LabelBMFontConfig, ParsesMetricsGlyphsKerningAndQuotedFace) {
     LogCapture logs;
-    std::string text = readFixture("tiny.fnt");
+    std::string text = readFixture("fonts/tiny.fnt");
     ASSERT_FALSE(text.empty());
     RefPtr<BMFontConfig> font = parseText(text, "tiny.fnt");
     ASSERT_TRUE(font);
@@ -161,7 +136,7 @@ struct LayoutCase {
 };
 
 TEST(LabelBMFontLayout, WidthIsPenAdvanceWithKerningAndHeightIsLines) {
-    RefPtr<BMFontConfig> font = parseText(readFixture("tiny.fnt"));
+    RefPtr<BMFontConfig> font = parseText(readFixture("fonts/tiny.fnt"));
     ASSERT_TRUE(font);
     // Advances: A 12, B 10, space 6, é 9; kerning A→B -2.
     const LayoutCase cases[] = {
@@ -188,7 +163,7 @@ TEST(LabelBMFontLayout, WidthIsPenAdvanceWithKerningAndHeightIsLines) {
 }
 
 TEST(LabelBMFontLayout, GlyphsSitAtTheirOffsetsFromTheTopOfTheirLine) {
-    RefPtr<BMFontConfig> font = parseText(readFixture("tiny.fnt"));
+    RefPtr<BMFontConfig> font = parseText(readFixture("fonts/tiny.fnt"));
     ASSERT_TRUE(font);
     BMFontLayout layout = BMFontLayout::build(*font, "AB\nA");
     ASSERT_EQ(layout.quads.size(), 3u);
@@ -199,63 +174,24 @@ TEST(LabelBMFontLayout, GlyphsSitAtTheirOffsetsFromTheTopOfTheirLine) {
     EXPECT_EQ(layout.quads[2].local, Rect(1, 6, 10, 12));
 }
 
-// Draws nothing; keeps what it was asked to draw.
-class RecordingRenderer : public Renderer {
-public:
-    void beginFrame(const Color4B&) override {}
-    void endFrame() override {}
-    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int*,
-                       int) override {
-        textures.push_back(texture);
-        vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
-    }
-    void pushTarget(Texture2D*) override {}
-    void popTarget() override {}
-    int outputWidth() const override { return 1136; }
-    int outputHeight() const override { return 640; }
-
-    std::vector<Texture2D*> textures;
-    std::vector<Vertex> vertices_;
-};
-
 // A content root in a fresh directory holding the fixture font and its page picture.
 class LabelBMFontFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::getInstance().reset();
-        previousScale_ = Director::getInstance().getContentScaleFactor();
-        Director::getInstance().setContentScaleFactor(2);
-        previousRoot_ = FileUtils::getInstance().getAssetRoot();
-        root_ = fs::temp_directory_path() / ("label_bmfont_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root_ / "fonts");
-        writeFile("fonts/tiny.fnt", readFixture("tiny.fnt"));
-        writePage("fonts/tiny.png", 64, 32);
-        FileUtils::getInstance().setAssetRoot(root_.string());
+        ASSERT_FALSE(root_.empty());
+        writeFile(root_ / "fonts/tiny.fnt", readFixture("fonts/tiny.fnt"));
+        writePicture(root_ / "fonts/tiny.png", 64, 32, kPageColour);
         BMFontCache::getInstance().clear();
     }
     void TearDown() override {
         BMFontCache::getInstance().clear();
-        FileUtils::getInstance().setAssetRoot(previousRoot_);
-        Director::getInstance().setContentScaleFactor(previousScale_);
         Director::getInstance().reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void writeFile(const std::string& name, const std::string& text) {
-        std::ofstream(root_ / name, std::ios::binary) << text;
-    }
-    void writePage(const std::string& name, int w, int h) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(s, nullptr);
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-        ASSERT_EQ(IMG_SavePNG(s, (root_ / name).string().c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(s);
     }
 
-    fs::path root_;
-    std::string previousRoot_;
-    float previousScale_ = 1;
+    GameScreen screen_;
+    TempDir dir_{"label-bmfont"};
+    const fs::path root_ = dir_.path();
+    ScopedAssetRoot assets_{root_.string()};
 };
 
 TEST_F(LabelBMFontFiles, ContentSizeIsTheLaidOutTextInPoints) {
@@ -292,7 +228,7 @@ TEST_F(LabelBMFontFiles, DrawsEachGlyphFromItsPageWithTheDisplayedColour) {
     ASSERT_EQ(renderer.textures.size(), 2u);
     EXPECT_NE(renderer.textures[0], nullptr);
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-    for (const Vertex& v : renderer.vertices_) {
+    for (const Vertex& v : renderer.vertices) {
         EXPECT_EQ(v.color, (Color4B{255, 0, 0, 128}));
         minX = std::min(minX, v.position.x), maxX = std::max(maxX, v.position.x);
         minY = std::min(minY, v.position.y), maxY = std::max(maxY, v.position.y);
@@ -312,9 +248,9 @@ TEST_F(LabelBMFontFiles, DrawsEachGlyphFromItsPageWithTheDisplayedColour) {
 
 TEST_F(LabelBMFontFiles, FontsThatCannotBeLoadedGiveNullAndALogLine) {
     const std::string common = "common lineHeight=20 scaleW=64 scaleH=32 pages=1\n";
-    writeFile("fonts/nopage.fnt", common + "page id=0 file=missing.png\n");
-    writeFile("fonts/escape.fnt", common + "page id=0 file=../fonts/tiny.png\n");
-    writeFile("fonts/broken.fnt", "common lineHeight=20 scaleW=64\n");
+    writeFile(root_ / "fonts/nopage.fnt", common + "page id=0 file=missing.png\n");
+    writeFile(root_ / "fonts/escape.fnt", common + "page id=0 file=../fonts/tiny.png\n");
+    writeFile(root_ / "fonts/broken.fnt", "common lineHeight=20 scaleW=64\n");
     struct Case {
         const char* file;
         const char* reason;

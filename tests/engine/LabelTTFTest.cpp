@@ -1,7 +1,6 @@
 #include "engine/LabelTTF.h"
+#include "EngineTestSupport.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
 #include "engine/Renderer.h"
 
 #include <SDL.h>
@@ -9,10 +8,10 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,24 +21,8 @@ const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class LabelTTFTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Director::getInstance().reset();
-        previousScale_ = Director::getInstance().getContentScaleFactor();
-        Director::getInstance().setContentScaleFactor(2);
-        previousRoot_ = FileUtils::getInstance().getAssetRoot();
-        root_ = fs::temp_directory_path() / ("label_ttf_" + std::to_string(::getpid()));
-        fs::create_directories(root_);
-        FileUtils::getInstance().setAssetRoot(root_.string());
-        setLogSink([this](const std::string& line) { logs_.push_back(line); });
-    }
-    void TearDown() override {
-        setLogSink({});
-        FileUtils::getInstance().setAssetRoot(previousRoot_);
-        Director::getInstance().setContentScaleFactor(previousScale_);
-        Director::getInstance().reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(root_.empty()); }
+    void TearDown() override { Director::getInstance().reset(); }
     // A label in a font the asset root lacks, so that the system font stands in.
     LabelTTF* systemLabel(const std::string& text, float size = 12) {
         LabelTTF* label = LabelTTF::create(text, "NoSuchFace", size);
@@ -47,10 +30,11 @@ protected:
         return label;
     }
 
-    fs::path root_;
-    std::string previousRoot_;
-    float previousScale_ = 1;
-    std::vector<std::string> logs_;
+    GameScreen screen_;
+    TempDir dir_{"label-ttf"};
+    const fs::path root_ = dir_.path();
+    ScopedAssetRoot assets_{root_.string()};
+    LogCapture logs_;
 };
 
 TEST_F(LabelTTFTest, SystemFontRendersWhiteGlyphsSizedInPoints) {
@@ -67,7 +51,7 @@ TEST_F(LabelTTFTest, SystemFontRendersWhiteGlyphsSizedInPoints) {
     EXPECT_LT(size.height, 12 * 2.0f);
     EXPECT_GT(size.width, 12 * 3.0f);
     bool fallbackLogged = false;
-    for (const std::string& l : logs_)
+    for (const std::string& l : logs_.lines)
         fallbackLogged |= l.find("NoSuchFace: font not found, using") == 0;
     EXPECT_TRUE(fallbackLogged);
 
@@ -149,10 +133,10 @@ TEST_F(LabelTTFTest, DrawIsTintedByTheDisplayedColour) {
 
 TEST_F(LabelTTFTest, BadFontSizeGivesNull) {
     for (float size : {0.0f, -4.0f}) {
-        logs_.clear();
+        logs_.lines.clear();
         EXPECT_EQ(LabelTTF::create("A", "NoSuchFace", size), nullptr);
-        ASSERT_FALSE(logs_.empty());
-        EXPECT_NE(logs_.back().find("bad font size"), std::string::npos) << logs_.back();
+        ASSERT_FALSE(logs_.lines.empty());
+        EXPECT_NE(logs_.lines.back().find("bad font size"), std::string::npos) << logs_.lines.back();
     }
 }
 

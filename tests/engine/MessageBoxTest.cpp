@@ -1,5 +1,5 @@
 #include "engine/MessageBox.h"
-#include "engine/Log.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 
 TEST(MessageBoxTest, GoesToTheInstalledHandlerElseToTheLog) {
-    std::vector<std::string> logs;
-    setLogSink([&](const std::string& line) { logs.push_back(line); });
+    LogCapture logs;
 
     messageBox("", "showMissInters");
     messageBox("https://example.invalid/privacy", "jumpUrl");
-    EXPECT_EQ(logs,
+    EXPECT_EQ(logs.lines,
               (std::vector<std::string>{"showMissInters: ", "jumpUrl: https://example.invalid/privacy"}));
 
     std::vector<std::pair<std::string, std::string>> received;
@@ -24,9 +24,8 @@ TEST(MessageBoxTest, GoesToTheInstalledHandlerElseToTheLog) {
     messageBox("w/screenshot.jpg@line one\nline two", "screenShot");
     setMessageBoxHandler({});
     messageBox("x", "review");
-    setLogSink({});
 
     EXPECT_EQ(received, (std::vector<std::pair<std::string, std::string>>{
                             {"screenShot", "w/screenshot.jpg@line one\nline two"}}));
-    EXPECT_EQ(logs.back(), "review: x");
+    EXPECT_EQ(logs.lines.back(), "review: x");
 }

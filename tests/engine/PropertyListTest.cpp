@@ -1,39 +1,16 @@
 #include "engine/PropertyList.h"
-#include "engine/Log.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 using namespace engine;
+using namespace enginetest;
 namespace fs = std::filesystem;
 
 namespace {
-
-class LogCapture {
-public:
-    LogCapture() {
-        setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { setLogSink({}); }
-    bool contains(const std::string& part) const {
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::string all() const {
-        std::string text;
-        for (const std::string& l : lines)
-            text += l + "\n";
-        return text;
-    }
-    std::vector<std::string> lines;
-};
 
 Ref* parseText(const std::string& text) {
     return PropertyList::parse(text.data(), text.size(), "test.plist");
@@ -45,22 +22,12 @@ std::string plist(const std::string& body) {
 
 class PropertyListFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("plist_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    std::string path(const std::string& name) const { return dir_.file(name); }
+    TempDir dir_{"plist"};
 };
 
 TEST(PropertyList, ReadsEveryKindOfValue) {
-    std::ifstream in(std::string(ZQ_FIXTURES) + "/plist/kinds.plist", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = readFixture("plist/kinds.plist");
     auto* root = dynamic_cast<Dictionary*>(parseText(text));
     ASSERT_NE(root, nullptr);
     const std::pair<const char*, const char*> scalars[] = {

@@ -1,6 +1,6 @@
+#include "EngineTestSupport.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
-#include "engine/Log.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
 
@@ -11,19 +11,11 @@
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 
 namespace {
 
 constexpr Color4B kBlack{0, 0, 0, 255}, kGreen{0, 200, 0, 255}, kRed{255, 0, 0, 255};
-
-std::string rgb(const Color4B& c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
-Color4B pixel(const SurfacePtr& s, int x, int y) {
-    auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-    return {p[0], p[1], p[2], p[3]};
-}
 
 // A picture of one colour, made in memory.
 Texture2D* solidTexture(int w, int h, Color4B c) {
@@ -34,11 +26,7 @@ Texture2D* solidTexture(int w, int h, Color4B c) {
 
 struct RenderSoftwareTest : ::testing::Test {
     Director& d = Director::getInstance();
-    void SetUp() override {
-        d.reset();
-        d.setContentScaleFactor(2);
-        d.setDesignResolutionSize(568, 320, ResolutionPolicy::ShowAll);
-    }
+    GameScreen screen;
     void TearDown() override { d.reset(); }
 };
 
@@ -150,13 +138,11 @@ TEST_F(RenderSoftwareTest, PicturesOutliveTheRendererThatShowedThem) {
 }
 
 TEST_F(RenderSoftwareTest, EmptyOutputOrTargetIsRefused) {
-    std::vector<std::string> lines;
-    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    LogCapture logs;
     EXPECT_EQ(SdlRenderer::createHeadless(0, 10), nullptr);
     EXPECT_EQ(Texture2D::createRenderTarget(10, -1), nullptr);
     EXPECT_EQ(Texture2D::createWithSurface(nullptr), nullptr);
-    setLogSink({});
-    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(logs.lines.size(), 3u);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "engine/RenderTexture.h"
+#include "EngineTestSupport.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
-#include "engine/Log.h"
 #include "engine/SdlRenderer.h"
 
 #include <SDL.h>
@@ -15,23 +15,20 @@
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 namespace fs = std::filesystem;
 
 namespace {
 
 struct RenderTextureTest : ::testing::Test {
     Director& d = Director::getInstance();
-    std::string dir;
+    GameScreen screen{1136, 640};
+    TempDir tempDir{"zq-shot"};
+    const std::string dir = tempDir.path().string();
     std::string oldWritable;
 
     void SetUp() override {
-        d.reset();
-        d.setContentScaleFactor(2);
-        d.setDesignResolutionSize(568, 320, ResolutionPolicy::ShowAll);
-        d.createView(1136, 640);
-        char pattern[] = "/tmp/zq-shot-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         oldWritable = FileUtils::getInstance().getWritablePath();
         FileUtils::getInstance().setWritablePath(dir);
         // Left half red, right half blue: a picture that shows whether it was saved the right way round.
@@ -46,7 +43,6 @@ struct RenderTextureTest : ::testing::Test {
         d.setRenderer(nullptr);
         d.reset();
         FileUtils::getInstance().setWritablePath(oldWritable);
-        fs::remove_all(dir);
     }
 
     // The saved file decodes to the window's picture.
@@ -113,8 +109,7 @@ TEST_F(RenderTextureTest, PictureStaysUsableAfterTheTemporaryRenderer) {
 }
 
 TEST_F(RenderTextureTest, UnsavableNamesAndEmptyPicturesFail) {
-    std::vector<std::string> lines;
-    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    LogCapture logs;
     RefPtr<RenderTexture> blank = RenderTexture::create(10, 10);
     EXPECT_FALSE(blank->saveToFile("blank.jpg")); // nothing drawn yet
     RefPtr<RenderTexture> shot = RenderTexture::create(568, 320);
@@ -122,8 +117,7 @@ TEST_F(RenderTextureTest, UnsavableNamesAndEmptyPicturesFail) {
     EXPECT_FALSE(shot->saveToFile("../outside.jpg"));
     EXPECT_FALSE(shot->saveToFile("no-such-dir/shot.jpg"));
     EXPECT_TRUE(shot->saveToFile("shot.png"));
-    setLogSink({});
-    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(logs.lines.size(), 3u);
     SDL_Surface* png = IMG_Load((dir + "/shot.png").c_str());
     ASSERT_TRUE(png);
     EXPECT_EQ(png->w, 1136);

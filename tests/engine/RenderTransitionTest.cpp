@@ -1,3 +1,4 @@
+#include "EngineTestSupport.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/SdlRenderer.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 
 namespace {
 
@@ -49,12 +51,9 @@ struct TransitionCase {
 
 struct RenderTransitionTest : ::testing::Test {
     Director& d = Director::getInstance();
+    GameScreen screen{568, 320};
     std::unique_ptr<SdlRenderer> renderer;
     void SetUp() override {
-        d.reset();
-        d.setContentScaleFactor(2);
-        d.setDesignResolutionSize(568, 320, ResolutionPolicy::ShowAll);
-        d.createView(568, 320);
         renderer = SdlRenderer::createHeadless(568, 320);
         ASSERT_TRUE(renderer);
         d.setRenderer(renderer.get());

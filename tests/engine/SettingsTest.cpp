@@ -1,5 +1,5 @@
 #include "engine/Settings.h"
-#include "engine/Log.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -12,41 +12,15 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "settings-test-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { setLogSink({}); }
-    std::string all() const {
-        std::string s;
-        for (const auto& l : lines)
-            s += l + "\n";
-        return s;
-    }
-};
 
 void makeDatabase(const fs::path& file, const std::vector<std::string>& statements) {
     sqlite3* db = nullptr;
@@ -67,9 +41,9 @@ std::vector<fs::path> asideFiles(const fs::path& dir) {
 }
 
 struct SettingsTest : ::testing::Test {
-    TempDir dir;
+    TempDir dir{"settings-test"};
     Settings& settings = Settings::getInstance();
-    fs::path file() const { return dir.path / Settings::kDefaultFileName; }
+    fs::path file() const { return dir.path() / Settings::kDefaultFileName; }
     void SetUp() override { settings.close(); }
     void TearDown() override { settings.close(); }
 };
@@ -91,7 +65,7 @@ TEST_F(SettingsTest, ValuesSurviveReopenWithKeysAndTextTakenLiterally) {
     const std::vector<std::pair<std::string, int>> ints = {
         {"DEATH_COUNT", 12}, {"NEGATIVE", -1}, {"MAX", INT_MAX}, {"MIN", INT_MIN}, {"ZERO", 0}};
 
-    ASSERT_TRUE(settings.open(dir.path.string()));
+    ASSERT_TRUE(settings.open(dir.path().string()));
     EXPECT_EQ(settings.getPath(), file().string());
     for (const auto& c : texts)
         settings.setStringForKey(c.key, c.text);
@@ -121,7 +95,7 @@ TEST_F(SettingsTest, ValuesSurviveReopenWithKeysAndTextTakenLiterally) {
 
 TEST_F(SettingsTest, UnusableLocationKeepsTheStoreInMemory) {
     LogCapture logs;
-    fs::path missing = dir.path / "no-such-dir" / "settings.sqlite";
+    fs::path missing = dir.path() / "no-such-dir" / "settings.sqlite";
     EXPECT_FALSE(settings.open(missing.string()));
     ASSERT_FALSE(logs.lines.empty());
     EXPECT_NE(logs.all().find(missing.string()), std::string::npos) << logs.all();
@@ -139,9 +113,7 @@ TEST_F(SettingsTest, DamagedDatabaseIsMovedAsideAndReplacedByAnEmptyStore) {
     };
     const std::vector<Case> cases = {
         {"garbage bytes",
-         [](const fs::path& f) {
-             std::ofstream(f, std::ios::binary) << std::string(3000, '\x5a') << "not a database at all";
-         },
+         [](const fs::path& f) { writeFile(f, std::string(3000, '\x5a') + "not a database at all"); },
          "file is not a database"},
         {"table with the wrong schema",
          [](const fs::path& f) {
@@ -165,14 +137,10 @@ TEST_F(SettingsTest, DamagedDatabaseIsMovedAsideAndReplacedByAnEmptyStore) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir caseDir;
-        fs::path f = caseDir.path / Settings::kDefaultFileName;
+        TempDir caseDir{"settings-test"};
+        fs::path f = caseDir.path() / Settings::kDefaultFileName;
         c.damage(f);
-        std::string before;
-        {
-            std::ifstream in(f, std::ios::binary);
-            before.assign(std::istreambuf_iterator<char>(in), {});
-        }
+        const std::string before = readFile(f);
 
         LogCapture logs;
         ASSERT_TRUE(settings.open(f.string()));
@@ -181,12 +149,10 @@ TEST_F(SettingsTest, DamagedDatabaseIsMovedAsideAndReplacedByAnEmptyStore) {
         EXPECT_NE(logs.lines[0].find(c.reason), std::string::npos) << logs.lines[0];
         EXPECT_FALSE(settings.hasKey("KEY1"));
 
-        auto aside = asideFiles(caseDir.path);
+        auto aside = asideFiles(caseDir.path());
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(aside[0].filename().string().rfind("settings.sqlite.corrupt-", 0), 0u) << aside[0];
-        std::ifstream in(aside[0], std::ios::binary);
-        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == before)
-            << "the old file is kept as it was";
+        EXPECT_TRUE(readFile(aside[0]) == before) << "the old file is kept as it was";
 
         // The replacement is a working store.
         settings.setIntegerForKey("DEATH_COUNT", 4);
@@ -208,7 +174,7 @@ TEST_F(SettingsTest, DatabaseLockedByAnotherProcessIsLeftAlone) {
     LogCapture logs;
     EXPECT_FALSE(settings.open(file().string()));
     EXPECT_NE(logs.all().find("memory only"), std::string::npos) << logs.all();
-    EXPECT_TRUE(asideFiles(dir.path).empty()) << "a locked store is not damaged";
+    EXPECT_TRUE(asideFiles(dir.path()).empty()) << "a locked store is not damaged";
     settings.close();
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -1,20 +1,16 @@
 #include "engine/SpriteFrameCache.h"
+#include "EngineTestSupport.h"
 #include "engine/Director.h"
-#include "engine/Log.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 using namespace engine;
+using namespace enginetest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,10 +18,6 @@ namespace {
 constexpr Color4B kNone{0, 0, 0, 0}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kWhite{255, 255, 255, 255}, kYellow{255, 255, 0, 255};
 constexpr Color4B kClear{40, 40, 40, 255};
-
-std::string rgb(const Color4B& c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
 
 // The picture the atlas fixtures describe (12x8 pixels):
 //   plain.png   at (0,0), 4x4, red;
@@ -44,32 +36,6 @@ Color4B atlasPixel(int x, int y) {
     return kNone;
 }
 
-void writeAtlasPicture(const std::string& path) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 12, 8, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 12; ++x) {
-            Color4B c = atlasPixel(x, y);
-            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-        }
-    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
-}
-
-class LogCapture {
-public:
-    LogCapture() {
-        setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { setLogSink({}); }
-    bool contains(const std::string& part) const {
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
 std::string plist(const std::string& frames, const std::string& metadata) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key>" +
            frames + "<key>metadata</key><dict>" + metadata + "</dict></dict></plist>\n";
@@ -79,32 +45,24 @@ std::string plist(const std::string& frames, const std::string& metadata) {
 struct SpriteFrameCacheTest : ::testing::Test {
     Director& d = Director::getInstance();
     SpriteFrameCache& cache = SpriteFrameCache::getInstance();
-    std::string dir;
+    GameScreen screen{1136, 640};
+    TempDir tempDir{"zq-atlas"};
+    const std::string dir = tempDir.path().string();
 
     void SetUp() override {
-        d.reset();
-        d.setContentScaleFactor(2);
-        d.setDesignResolutionSize(568, 320, ResolutionPolicy::ShowAll);
-        d.createView(1136, 640);
         d.setClearColor(kClear);
         cache.removeAll();
-        char pattern[] = "/tmp/zq-atlas-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         for (const auto& entry : fs::directory_iterator(std::string(ZQ_FIXTURES) + "/atlas"))
             fs::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
-        writeAtlasPicture(dir + "/atlas.png");
-        writeAtlasPicture(dir + "/format0.png"); // format 0 names no picture: it is the one beside
+        writePicture(dir + "/atlas.png", 12, 8, atlasPixel);
+        // Format 0 names no picture: it is the one beside.
+        writePicture(dir + "/format0.png", 12, 8, atlasPixel);
     }
     void TearDown() override {
         d.reset();
         cache.removeAll();
         TextureCache::getInstance().removeAllTextures();
-        fs::remove_all(dir);
-    }
-    std::string write(const std::string& name, const std::string& text) {
-        std::ofstream(dir + "/" + name) << text;
-        return dir + "/" + name;
     }
 };
 
@@ -173,11 +131,7 @@ TEST_F(SpriteFrameCacheTest, TurnedAndTrimmedFramesDrawTheirPixelsInPlace) {
     d.runWithScene(scene);
     d.drawScene(*renderer);
     SurfacePtr s = renderer->readPixels();
-    auto at = [&](float x, float y) {
-        auto* p = static_cast<const uint8_t*>(s->pixels) + static_cast<int>((320 - y) * 2) * s->pitch +
-                  static_cast<int>(x * 2) * 4;
-        return rgb({p[0], p[1], p[2], p[3]});
-    };
+    auto at = [&](float x, float y) { return rgb(pixelAtPoint(s, {x, y})); };
     for (int i = 0; i < 4; ++i) {
         const TurnedCase& c = turnedCases[i];
         SCOPED_TRACE(c.name);
@@ -246,7 +200,8 @@ TEST_F(SpriteFrameCacheTest, BrokenAtlasAddsNothingAndSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path = write("bad.plist", c.text);
+        std::string path = dir + "/bad.plist";
+        writeFile(path, c.text);
         LogCapture logs;
         EXPECT_FALSE(cache.addSpriteFramesWithFile(path));
         EXPECT_FALSE(cache.hasSpriteFrame("good.png"));

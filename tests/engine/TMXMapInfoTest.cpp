@@ -1,5 +1,5 @@
 #include "engine/TMXMapInfo.h"
-#include "engine/Log.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,30 +8,11 @@
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 
 namespace {
 
 const std::string kTmxDir = std::string(ZQ_FIXTURES) + "/tmx/";
-
-class LogCapture {
-public:
-    LogCapture() {
-        setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { setLogSink({}); }
-    bool contains(const std::string& part) const {
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::string all() const {
-        std::string text;
-        for (const std::string& l : lines)
-            text += l + "\n";
-        return text;
-    }
-    std::vector<std::string> lines;
-};
 
 std::unique_ptr<TMXMapInfo> parseText(const std::string& xml, const std::string& name = "test.tmx") {
     return TMXMapInfo::parse(xml.data(), xml.size(), kTmxDir, name);

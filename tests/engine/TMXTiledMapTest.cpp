@@ -1,79 +1,24 @@
 #include "engine/TMXTiledMap.h"
+#include "EngineTestSupport.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
 #include "engine/Texture2D.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 using namespace engine;
+using namespace enginetest;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr uint32_t H = kTMXFlippedHorizontally, V = kTMXFlippedVertically, D = kTMXFlippedDiagonally;
-
-class LogCapture {
-public:
-    LogCapture() {
-        setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { setLogSink({}); }
-    bool contains(const std::string& part) const {
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::string all() const {
-        std::string text;
-        for (const std::string& l : lines)
-            text += l + "\n";
-        return text;
-    }
-    std::vector<std::string> lines;
-};
-
-// Counts quads and keeps their corners (bottom-left, bottom-right, top-right, top-left).
-class QuadCounter : public Renderer {
-public:
-    void beginFrame(const Color4B&) override {}
-    void endFrame() override {}
-    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int*,
-                       int) override {
-        ++calls;
-        if (texture) ++textured;
-        corners.insert(corners.end(), vertices, vertices + vertexCount);
-    }
-    void pushTarget(Texture2D*) override {}
-    void popTarget() override {}
-    int outputWidth() const override { return 1136; }
-    int outputHeight() const override { return 640; }
-
-    int calls = 0;
-    int textured = 0;
-    std::vector<Vertex> corners;
-};
-
-void writePicture(const fs::path& path, int w, int h) {
-    fs::create_directories(path.parent_path());
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(s, nullptr);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 255));
-    ASSERT_EQ(IMG_SavePNG(s, path.string().c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
-}
+constexpr Color4B kTileColour{200, 100, 50, 255};
 
 // An inline map: W x H cells of 50 pixels, one tileset "t.png" of 2 x 2 tiles, the given layers.
 std::string mapText(int w, int h, const std::string& layers) {
@@ -96,46 +41,33 @@ std::string filledLayer(const std::string& name, int w, int h, uint32_t gid, boo
 class TMXTiledMapFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::getInstance().reset();
-        previousScale_ = Director::getInstance().getContentScaleFactor();
-        Director::getInstance().setContentScaleFactor(2);
-        previousRoot_ = FileUtils::getInstance().getAssetRoot();
-        previousOrder_ = FileUtils::getInstance().getSearchResolutionsOrder();
-        root_ = fs::temp_directory_path() / ("tmx_map_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_FALSE(root_.empty());
         fs::create_directories(root_ / "map-2x" / "tilesets");
         const fs::path fixtures = fs::path(ZQ_FIXTURES) / "tmx";
         fs::copy_file(fixtures / "stage.tmx", root_ / "map-2x" / "stage.tmx");
         fs::copy_file(fixtures / "tilesets" / "terrain.tsx", root_ / "map-2x" / "tilesets" / "terrain.tsx");
-        writePicture(root_ / "map-2x" / "tilesets" / "terrain.png", 104, 104);
-        writePicture(root_ / "map-2x" / "sky.png", 50, 50);
-        writePicture(root_ / "inline" / "t.png", 100, 100);
-        FileUtils::getInstance().setAssetRoot(root_.string());
-        FileUtils::getInstance().setSearchResolutionsOrder({"map-2x"});
+        writePicture(root_ / "map-2x" / "tilesets" / "terrain.png", 104, 104, kTileColour);
+        writePicture(root_ / "map-2x" / "sky.png", 50, 50, kTileColour);
+        writePicture(root_ / "inline" / "t.png", 100, 100, kTileColour);
         TextureCache::getInstance().removeAllTextures();
     }
     void TearDown() override {
         TextureCache::getInstance().removeAllTextures();
-        FileUtils::getInstance().setAssetRoot(previousRoot_);
-        FileUtils::getInstance().setSearchResolutionsOrder(previousOrder_);
-        Director::getInstance().setContentScaleFactor(previousScale_);
         Director::getInstance().reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     TMXTiledMap* inlineMap(const std::string& xml) {
         return TMXTiledMap::createWithXML(xml, (root_ / "inline").string() + "/");
     }
-    static QuadCounter drawn(Node* node) {
-        QuadCounter r;
+    static RecordingRenderer drawn(Node* node) {
+        RecordingRenderer r;
         node->visit(r, AffineTransform::identity(), 255, Color3B{});
         return r;
     }
 
-    fs::path root_;
-    std::string previousRoot_;
-    std::vector<std::string> previousOrder_;
-    float previousScale_ = 1;
+    GameScreen screen_;
+    TempDir dir_{"tmx-map"};
+    const fs::path root_ = dir_.path();
+    ScopedAssetRoot assets_{root_.string(), {"map-2x"}};
 };
 
 TEST_F(TMXTiledMapFiles, LoadsThroughTheFileLookupInPoints) {
@@ -218,17 +150,17 @@ TEST_F(TMXTiledMapFiles, DrawsOnlyVisibleLayersAndTilesInsideTheDesignArea) {
         SCOPED_TRACE(c.what);
         map->setPosition(c.position);
         map->setScale(c.scale);
-        QuadCounter r = drawn(map);
-        EXPECT_EQ(r.calls, c.quads);
-        EXPECT_EQ(r.textured, c.quads);
+        RecordingRenderer r = drawn(map);
+        EXPECT_EQ(r.calls(), c.quads);
+        EXPECT_EQ(r.textured(), c.quads);
     }
     map->setScale(1);
     map->setPosition(0, 0);
     map->layerNamed("shown")->setVisible(false);
     map->layerNamed("hidden")->setVisible(true);
-    EXPECT_EQ(drawn(map).calls, 23 * 13);
+    EXPECT_EQ(drawn(map).calls(), 23 * 13);
     map->layerNamed("hidden")->setVisible(false);
-    EXPECT_EQ(drawn(map).calls, 0);
+    EXPECT_EQ(drawn(map).calls(), 0);
 }
 
 TEST_F(TMXTiledMapFiles, FlipFlagsMirrorTheTilePicture) {
@@ -255,12 +187,12 @@ TEST_F(TMXTiledMapFiles, FlipFlagsMirrorTheTilePicture) {
             "<layer name=\"l\"><data encoding=\"csv\">" + std::to_string(2u | c.flags) + "</data></layer>";
         TMXTiledMap* map = inlineMap(mapText(1, 1, layer));
         ASSERT_NE(map, nullptr);
-        QuadCounter r = drawn(map);
-        ASSERT_EQ(r.corners.size(), 4u);
-        EXPECT_EQ(r.corners[0].position, Vec2(0, 0));
-        EXPECT_EQ(r.corners[2].position, Vec2(25, 25));
-        EXPECT_EQ(r.corners[0].uv, c.bottomLeft);
-        EXPECT_EQ(r.corners[2].uv, c.topRight);
+        RecordingRenderer r = drawn(map);
+        ASSERT_EQ(r.vertices.size(), 4u);
+        EXPECT_EQ(r.vertices[0].position, Vec2(0, 0));
+        EXPECT_EQ(r.vertices[2].position, Vec2(25, 25));
+        EXPECT_EQ(r.vertices[0].uv, c.bottomLeft);
+        EXPECT_EQ(r.vertices[2].uv, c.topRight);
     }
 }
 
@@ -270,7 +202,7 @@ TEST_F(TMXTiledMapFiles, TilesWithoutAPictureAreSkipped) {
     std::string layer = "<layer name=\"l\"><data encoding=\"csv\">5,99,536870911,1</data></layer>";
     TMXTiledMap* map = inlineMap(mapText(4, 1, layer));
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(drawn(map).calls, 1);
+    EXPECT_EQ(drawn(map).calls(), 1);
     EXPECT_EQ(map->layerNamed("l")->tileGIDAt({1, 0}), 99u);
 
     // A tileset picture that is not there: the map still loads, its tiles are not drawn.
@@ -281,14 +213,14 @@ TEST_F(TMXTiledMapFiles, TilesWithoutAPictureAreSkipped) {
     map = inlineMap(missing);
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(logs.contains("gone.png")) << logs.all();
-    EXPECT_EQ(drawn(map).calls, 0);
+    EXPECT_EQ(drawn(map).calls(), 0);
     EXPECT_EQ(map->layerNamed("l")->tileGIDAt({0, 0}), 1u);
 }
 
 TEST_F(TMXTiledMapFiles, BadFilesAreLoggedWithTheFileAndGiveNull) {
-    std::ofstream(root_ / "map-2x" / "broken.tmx") << "<map width=\"1\"";
-    std::ofstream(root_ / "map-2x" / "iso.tmx")
-        << "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"/>";
+    writeFile(root_ / "map-2x" / "broken.tmx", "<map width=\"1\"");
+    writeFile(root_ / "map-2x" / "iso.tmx",
+              "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"/>");
     struct Case {
         const char* name;
         const char* reason;

@@ -2,29 +2,25 @@
 // Sets every font listed in FONTS.txt from the pixel font GLYPHS.pix and writes NAME.fnt with
 // its page NAME.png into OUTDIR.
 #include "BMFontWriter.h"
+#include "TextLines.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
 bool readStyles(const std::string& path, std::vector<fonts::FontStyle>& styles, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        std::istringstream words(line);
+    std::vector<std::string> lines;
+    if (!pixelart::readLines(path, lines, error)) return false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::istringstream words(lines[i]);
         std::string head;
         if (!(words >> head) || head[0] == '#') continue;
-        const std::string where = path + ":" + std::to_string(number) + ": ";
+        const std::string where = path + ":" + std::to_string(i + 1) + ": ";
         if (head != "font") {
             error = where + "unknown directive " + head;
             return false;

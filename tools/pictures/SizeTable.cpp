@@ -1,7 +1,8 @@
 #include "SizeTable.h"
 
+#include "TextLines.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 namespace pictures {
@@ -26,23 +27,17 @@ std::vector<std::string> cells(const std::string& row) {
 
 bool readSizeTable(const std::string& path, std::map<std::string, std::pair<double, double>>& sizes,
                    std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        const std::vector<std::string> c = cells(line);
+    std::vector<std::string> lines;
+    if (!pixelart::readLines(path, lines, error)) return false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string> c = cells(lines[i]);
         if (c.size() < 2 || c[0].size() < 3 || c[0].front() != '`' || c[0].back() != '`') continue;
         const std::string names = c[0].substr(1, c[0].size() - 2);
         char* end = nullptr;
         const double w = std::strtod(c[1].c_str(), &end);
         const auto x = c[1].find('x');
         if (end == c[1].c_str() || x == std::string::npos) {
-            error = path + ":" + std::to_string(number) + ": size \"" + c[1] + "\" is not W x H";
+            error = path + ":" + std::to_string(i + 1) + ": size \"" + c[1] + "\" is not W x H";
             return false;
         }
         const double h = std::strtod(c[1].c_str() + x + 1, nullptr);

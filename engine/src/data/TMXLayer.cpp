@@ -93,23 +93,13 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& toWorld) {
     Director& director = Director::getInstance();
     Vec2 origin = director.getVisibleOrigin();
     Size visible = director.getVisibleSize();
-    AffineTransform toLocal = toWorld.inverted();
-    Vec2 corners[4] = {toLocal.apply(origin), toLocal.apply({origin.x + visible.width, origin.y}),
-                       toLocal.apply({origin.x, origin.y + visible.height}),
-                       toLocal.apply({origin.x + visible.width, origin.y + visible.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    // Cells that share area with the box; a cell that only touches its edge is left out.
-    int colFirst = floorClamped(minX / tileSize_.width, -1, width_) - overhangColumns_;
-    int colLast = floorClamped(std::ceil(maxX / tileSize_.width) - 1, -1, width_);
-    int upFirst =
-        floorClamped(minY / tileSize_.height, -1, height_) - overhangRows_; // rows counted from the bottom
-    int upLast = floorClamped(std::ceil(maxY / tileSize_.height) - 1, -1, height_);
+    Rect box = toWorld.inverted().applyToRect({origin.x, origin.y, visible.width, visible.height});
+    // Cells that share area with the box; a cell that only touches its edge is left out. Rows count
+    // from the bottom.
+    int colFirst = floorClamped(box.minX() / tileSize_.width, -1, width_) - overhangColumns_;
+    int colLast = floorClamped(std::ceil(box.maxX() / tileSize_.width) - 1, -1, width_);
+    int upFirst = floorClamped(box.minY() / tileSize_.height, -1, height_) - overhangRows_;
+    int upLast = floorClamped(std::ceil(box.maxY() / tileSize_.height) - 1, -1, height_);
     colFirst = std::max(colFirst, 0);
     upFirst = std::max(upFirst, 0);
     colLast = std::min(colLast, width_ - 1);

@@ -50,6 +50,18 @@ Texture2D* drawOffscreen(RefPtr<Texture2D>& picture, Renderer& renderer, DrawFn 
     return picture;
 }
 
+// Draws the incoming scene, then the outgoing one offscreen into `picture`, so that it can be laid
+// over as one picture: its own overlapping sprites must not show through each other. Null once the
+// outgoing scene no longer shows. `drawScene` draws a scene of the transition.
+template <class DrawSceneFn>
+Texture2D* outgoingOverIncoming(const TransitionScene& transition, RefPtr<Texture2D>& picture,
+                                Renderer& renderer, DrawSceneFn drawScene) {
+    drawScene(transition.getInScene());
+    Scene* out = transition.getOutScene();
+    if (!out || transition.getProgress() >= 1.0f) return nullptr;
+    return drawOffscreen(picture, renderer, [&] { drawScene(out); });
+}
+
 // Where the ray from the centre at `angle` (radians clockwise from twelve o'clock) leaves the area.
 Vec2 edgePoint(const Size& area, float angle) {
     float cx = area.width * 0.5f, cy = area.height * 0.5f;
@@ -85,14 +97,10 @@ TransitionCrossFade* TransitionCrossFade::create(float seconds, Scene* incoming)
 }
 
 void TransitionCrossFade::drawTransition(Renderer& renderer) {
-    float p = getProgress();
-    drawScene(getInScene(), renderer);
-    Scene* out = getOutScene();
-    if (!out || p >= 1.0f) return;
-    // The outgoing scene fades as one picture: its own overlapping sprites must not show through
-    // each other.
-    Texture2D* picture = drawOffscreen(outPicture_, renderer, [&] { drawScene(out, renderer); });
+    Texture2D* picture =
+        outgoingOverIncoming(*this, outPicture_, renderer, [&](Scene* scene) { drawScene(scene, renderer); });
     if (!picture) return;
+    float p = getProgress();
     Size area = Director::getInstance().getWinSize();
     Rect whole{0, 0, static_cast<float>(picture->getPixelsWide()),
                static_cast<float>(picture->getPixelsHigh())};
@@ -105,12 +113,10 @@ TransitionRadialCW* TransitionRadialCW::create(float seconds, Scene* incoming) {
 }
 
 void TransitionRadialCW::drawTransition(Renderer& renderer) {
-    float p = getProgress();
-    drawScene(getInScene(), renderer);
-    Scene* out = getOutScene();
-    if (!out || p >= 1.0f) return;
-    Texture2D* picture = drawOffscreen(outPicture_, renderer, [&] { drawScene(out, renderer); });
+    Texture2D* picture =
+        outgoingOverIncoming(*this, outPicture_, renderer, [&](Scene* scene) { drawScene(scene, renderer); });
     if (!picture) return;
+    float p = getProgress();
 
     // The outgoing scene keeps the sector from the sweep's hand clockwise round to twelve o'clock,
     // drawn as a fan from the centre through the corners it still holds.
