@@ -31,12 +31,7 @@ constexpr float kBannerPauseDrop = 50;
 
 ControlLayer* ControlLayer::createForBannerStage(bool bannerStage) {
     auto* layer = new ControlLayer();
-    if (layer->initWithBannerStage(bannerStage)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::autoreleasedOrNull(layer, layer->initWithBannerStage(bannerStage));
 }
 
 bool ControlLayer::initWithBannerStage(bool bannerStage) {

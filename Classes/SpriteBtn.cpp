@@ -7,16 +7,6 @@
 
 namespace {
 
-// A button that started is handed to the autorelease pool; one that did not is deleted.
-SpriteBtn* startedOrNull(SpriteBtn* button, bool started) {
-    if (started) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
-}
-
 // Every button shows a picture; without one there is no button, and the log names the picture.
 bool startOnPicture(SpriteBtn& button, engine::SpriteFrame* picture, const std::string& name) {
     if (picture && button.initWithSpriteFrame(picture)) return true;
@@ -29,13 +19,13 @@ bool startOnPicture(SpriteBtn& button, engine::SpriteFrame* picture, const std::
 SpriteBtn* SpriteBtn::createWithBtnFiles(const std::string& normal, const std::string& pressed,
                                          int priority) {
     auto* button = new SpriteBtn();
-    return startedOrNull(button, button->initWithBtnFrames(normal, pressed, priority));
+    return engine::autoreleasedOrNull(button, button->initWithBtnFrames(normal, pressed, priority));
 }
 
 SpriteBtn* SpriteBtn::createWithBtnFilesNoSpriteFrame(const std::string& normal, const std::string& pressed,
                                                       int priority) {
     auto* button = new SpriteBtn();
-    return startedOrNull(button, button->initWithBtnFile(normal, pressed, priority));
+    return engine::autoreleasedOrNull(button, button->initWithBtnFile(normal, pressed, priority));
 }
 
 bool SpriteBtn::initWithBtnFrames(const std::string& normal, const std::string& pressed, int priority) {

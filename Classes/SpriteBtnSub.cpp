@@ -3,12 +3,7 @@
 SpriteBtnSub* SpriteBtnSub::createWithBtnFilesNoSpriteFrame(const std::string& file,
                                                             const std::string& pressed, int priority) {
     auto* button = new SpriteBtnSub();
-    if (button->initWithBtnFile(file, pressed, priority)) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return engine::autoreleasedOrNull(button, button->initWithBtnFile(file, pressed, priority));
 }
 
 bool SpriteBtnSub::onTouchBegan(engine::Touch* touch) {

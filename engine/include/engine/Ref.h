@@ -78,6 +78,18 @@ private:
     T* p_ = nullptr;
 };
 
+// What a factory hands over: the new object, autoreleased, when its initialisation succeeded
+// (`ok`); otherwise it is deleted and the result is null.
+template <class T>
+T* autoreleasedOrNull(T* object, bool ok) {
+    if (ok) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
 } // namespace engine
 
 // Declares `static T* create()` running `bool init()`: the result is autoreleased, or null when
@@ -85,10 +97,5 @@ private:
 #define ENGINE_CREATE_FUNC(T)                                                                                \
     static T* create() {                                                                                     \
         T* object = new T();                                                                                 \
-        if (object->init()) {                                                                                \
-            object->autorelease();                                                                           \
-            return object;                                                                                   \
-        }                                                                                                    \
-        delete object;                                                                                       \
-        return nullptr;                                                                                      \
+        return ::engine::autoreleasedOrNull(object, object->init());                                         \
     }

@@ -38,12 +38,7 @@ TMXTiledMap* TMXTiledMap::createWithXML(const std::string& xml, const std::strin
 
 TMXTiledMap* TMXTiledMap::createWithInfo(TMXMapInfo info) {
     auto* map = new TMXTiledMap();
-    if (!map->initWithInfo(std::move(info))) {
-        delete map;
-        return nullptr;
-    }
-    map->autorelease();
-    return map;
+    return autoreleasedOrNull(map, map->initWithInfo(std::move(info)));
 }
 
 bool TMXTiledMap::initWithInfo(TMXMapInfo info) {

@@ -28,12 +28,7 @@ RenderTexture::~RenderTexture() {
 
 RenderTexture* RenderTexture::create(float widthPoints, float heightPoints) {
     auto* rt = new RenderTexture();
-    if (rt->initWithSize(widthPoints, heightPoints)) {
-        rt->autorelease();
-        return rt;
-    }
-    delete rt;
-    return nullptr;
+    return autoreleasedOrNull(rt, rt->initWithSize(widthPoints, heightPoints));
 }
 
 bool RenderTexture::initWithSize(float widthPoints, float heightPoints) {

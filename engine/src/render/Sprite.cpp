@@ -8,12 +8,7 @@ namespace engine {
 
 namespace {
 Sprite* made(Sprite* sprite, SpriteFrame* frame) {
-    if (sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return autoreleasedOrNull(sprite, sprite->initWithSpriteFrame(frame));
 }
 } // namespace
 

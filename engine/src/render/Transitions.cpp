@@ -20,12 +20,7 @@ uint8_t toAlpha(float fraction) {
 
 template <class T>
 T* made(T* transition, float seconds, Scene* incoming) {
-    if (transition->initWithDuration(seconds, incoming)) {
-        transition->autorelease();
-        return transition;
-    }
-    delete transition;
-    return nullptr;
+    return autoreleasedOrNull(transition, transition->initWithDuration(seconds, incoming));
 }
 
 // The design area at the output's own resolution, so that the picture drawn back loses nothing.

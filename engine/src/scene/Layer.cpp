@@ -79,12 +79,7 @@ LayerColor* LayerColor::create(const Color4B& color) {
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     auto* layer = new LayerColor();
-    if (layer->initWithColor(color, width, height)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return autoreleasedOrNull(layer, layer->initWithColor(color, width, height));
 }
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
