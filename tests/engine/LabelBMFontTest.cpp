@@ -215,6 +215,8 @@ TEST_F(LabelBMFontFiles, ContentSizeIsTheLaidOutTextInPoints) {
 
 TEST_F(LabelBMFontFiles, DrawsEachGlyphFromItsPageWithTheDisplayedColour) {
     RefPtr<Node> parent = Node::create();
+    parent->setCascadeOpacityEnabled(true);
+    parent->setCascadeColorEnabled(true);
     parent->setOpacity(128);
     parent->setColor({255, 255, 0});
     LabelBMFont* label = LabelBMFont::create("AB", "fonts/tiny.fnt");

@@ -1,3 +1,4 @@
+#include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "EngineTestSupport.h"
 #include "engine/Director.h"
@@ -128,12 +129,13 @@ TEST_F(SpriteTest, PictureLandsInItsBoxTurnedAndMirroredAsAsked) {
     }
 }
 
-TEST_F(SpriteTest, TintAndOpacityShadeThePictureAndCascadeFromTheParent) {
+TEST_F(SpriteTest, TintAndOpacityShadeThePictureAndCascadeFromAParentThatCascades) {
     Sprite* sprite = Sprite::create(dir + "/quarters.png");
     ASSERT_TRUE(sprite);
     sprite->setPosition(100, 100);
     sprite->setColor({255, 128, 0});
     Node* parent = Node::create();
+    parent->setCascadeOpacityEnabled(true);
     parent->setOpacity(128);
     parent->addChild(sprite);
     d.setClearColor({0, 0, 0, 255});
@@ -145,6 +147,17 @@ TEST_F(SpriteTest, TintAndOpacityShadeThePictureAndCascadeFromTheParent) {
     Color4B green = pixelAtPoint(s, {102.5f, 102.5f});
     EXPECT_EQ(green.r, 0);
     EXPECT_NEAR(green.g, 64, 2);
+}
+
+TEST_F(SpriteTest, ABlackColourLayerLeavesItsChildrenAsTheyAre) {
+    Sprite* sprite = Sprite::create(dir + "/quarters.png");
+    ASSERT_TRUE(sprite);
+    sprite->setPosition(100, 100);
+    LayerColor* black = LayerColor::create({0, 0, 0, 255});
+    black->setOpacity(128);
+    black->addChild(sprite);
+    SurfacePtr s = draw(black);
+    EXPECT_EQ(rgb(pixelAtPoint(s, {102.5f, 102.5f})), rgb(kGreen));
 }
 
 TEST_F(SpriteTest, DisplayFrameSwapsPictureAndContentSize) {

@@ -72,9 +72,15 @@ public:
     uint8_t getOpacity() const { return opacity_; }
     virtual void setColor(const Color3B& c) { color_ = c; }
     const Color3B& getColor() const { return color_; }
-    // Opacity and tint as drawn: the node's own times its ancestors'; valid during a draw.
+    // Opacity and tint as drawn: the node's own times what its parent passes down (valid during a
+    // draw). A node passes its own on to its children only when it cascades them; by default it does
+    // not, so a black colour layer or a faded node leaves its children as they are.
     uint8_t getDisplayedOpacity() const { return displayedOpacity_; }
     const Color3B& getDisplayedColor() const { return displayedColor_; }
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     // --- tree
     void addChild(Node* child);
@@ -166,6 +172,8 @@ private:
     Color3B color_;
     uint8_t displayedOpacity_ = 255;
     Color3B displayedColor_;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
     int zOrder_ = 0;
     int tag_ = kTagInvalid;
     unsigned orderOfArrival_ = 0;

@@ -299,13 +299,14 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
     displayedColor_ = {static_cast<uint8_t>(color_.r * parentColor.r / 255),
                        static_cast<uint8_t>(color_.g * parentColor.g / 255),
                        static_cast<uint8_t>(color_.b * parentColor.b / 255)};
+    const uint8_t passOpacity = cascadeOpacity_ ? displayedOpacity_ : 255;
+    const Color3B passColor = cascadeColor_ ? displayedColor_ : Color3B{};
     sortChildren();
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
-        children_[i]->visit(renderer, toWorld, displayedOpacity_, displayedColor_);
+        children_[i]->visit(renderer, toWorld, passOpacity, passColor);
     draw(renderer, toWorld);
-    for (; i < children_.size(); ++i)
-        children_[i]->visit(renderer, toWorld, displayedOpacity_, displayedColor_);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, toWorld, passOpacity, passColor);
 }
 
 std::string Node::describe() const {
