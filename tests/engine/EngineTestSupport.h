@@ -10,13 +10,14 @@
 #include "engine/Renderer.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Types.h"
+#include "support/DesignScreen.h"
+#include "support/TempDir.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,10 +28,9 @@
 
 namespace enginetest {
 
-// The game's screen: 568 x 320 design points, two picture pixels per point.
-inline constexpr float kDesignWidth = 568;
-inline constexpr float kDesignHeight = 320;
-inline constexpr float kContentScale = 2;
+using testsupport::kContentScale;
+using testsupport::kDesignHeight;
+using testsupport::kDesignWidth;
 
 // Collects the log lines for its lifetime; the log goes back to standard error at the end.
 class LogCapture {
@@ -58,27 +58,10 @@ public:
     std::vector<std::string> lines;
 };
 
-// A fresh directory under the system's temporary directory, removed with all it holds at the end.
-// The path is empty when the directory could not be made.
-class TempDir {
+// A fresh directory of the test's own, named after `prefix`; see testsupport::TempDir.
+class TempDir : public testsupport::TempDir {
 public:
-    explicit TempDir(const std::string& prefix = "zq-engine") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    // `name` inside the directory.
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    explicit TempDir(const std::string& prefix = "zq-engine") : testsupport::TempDir(prefix) {}
 };
 
 // Writes `bytes` to `path` as they are, making the directories on the way.

@@ -1,16 +1,10 @@
 #include "engine/HttpClient.h"
 #include "EngineTestSupport.h"
 #include "engine/Director.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -28,34 +22,10 @@ namespace {
 
 const std::string kBody("hello\0world", 11);
 
-// A tiny HTTP server on 127.0.0.1 with one behaviour per path; one thread per connection.
+// The test's server: one behaviour per path, and a count of the requests for each.
 class TestServer {
 public:
-    TestServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0; // ephemeral
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listener_, 16);
-        socklen_t len = sizeof addr;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { acceptLoop(); });
-    }
-    ~TestServer() {
-        stop_ = true;
-        acceptor_.join();
-        for (auto& t : connections_)
-            t.join();
-        ::close(listener_);
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return server_.url(path); }
     int hits(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex_);
         return hits_[path];
@@ -69,72 +39,35 @@ public:
     }
 
 private:
-    void acceptLoop() {
-        while (!stop_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 20) != 1) continue;
-            int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd >= 0) connections_.emplace_back([this, fd] { serve(fd); });
-        }
-    }
+    using Server = testsupport::LoopbackHttpServer;
 
-    static void sendAll(int fd, const std::string& data) {
-        std::size_t sent = 0;
-        while (sent < data.size()) {
-            ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            sent += static_cast<std::size_t>(n);
-        }
-    }
-
-    static std::string reply(const std::string& status, const std::string& body,
-                             const std::string& extra = "") {
-        return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-               "\r\nConnection: close\r\n" + extra + "\r\n" + body;
-    }
-
-    void serve(int fd) {
-        std::string request;
-        char buf[1024];
-        while (request.find("\r\n\r\n") == std::string::npos && !stop_) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) != 1) continue;
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            request.append(buf, static_cast<std::size_t>(n));
-        }
-        std::string path;
-        if (auto sp = request.find(' '); sp != std::string::npos)
-            path = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
+    void serve(int fd, const std::string& path) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ++hits_[path];
         }
         if (path == "/ok") {
-            sendAll(fd, reply("200 OK", kBody));
+            Server::sendAll(fd, Server::reply("200 OK", kBody));
         } else if (path == "/missing") {
-            sendAll(fd, reply("404 Not Found", "no such page"));
+            Server::sendAll(fd, Server::reply("404 Not Found", "no such page"));
         } else if (path == "/short") {
             // Promises 100 bytes, sends 10, hangs up.
-            sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789");
+            Server::sendAll(fd,
+                            "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789");
         } else if (path == "/redirect") {
-            sendAll(fd, reply("302 Found", "", "Location: /ok\r\n"));
+            Server::sendAll(fd, Server::reply("302 Found", "", "Location: /ok\r\n"));
         } else if (path == "/loop") {
-            sendAll(fd, reply("302 Found", "", "Location: /loop\r\n"));
+            Server::sendAll(fd, Server::reply("302 Found", "", "Location: /loop\r\n"));
         } else if (path == "/hang") {
-            while (!stop_)
+            while (!server_.stopping())
                 std::this_thread::sleep_for(10ms);
         }
-        ::close(fd);
     }
 
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread acceptor_;
-    std::vector<std::thread> connections_; // touched by the acceptor thread only until join
     std::mutex mutex_;
     std::map<std::string, int> hits_;
+    // Last, so that its threads are joined before the members they use go away.
+    Server server_{[this](int fd, const std::string& path) { serve(fd, path); }};
 };
 
 struct Result {

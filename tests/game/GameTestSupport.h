@@ -14,12 +14,12 @@
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
+#include "support/DesignScreen.h"
+#include "support/TempDir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -34,28 +34,15 @@ inline void PrintTo(const Color3B& c, std::ostream* os) {
 
 namespace gametest {
 
-// The game's screen: 568 x 320 design points, two picture pixels per point.
-inline constexpr float kDesignWidth = 568;
-inline constexpr float kDesignHeight = 320;
-inline constexpr float kContentScale = 2;
+using testsupport::kContentScale;
+using testsupport::kDesignHeight;
+using testsupport::kDesignWidth;
 
-// A fresh directory under the system's temporary directory, removed with its contents.
-class TempDir {
+// A fresh directory of the test's own; its path comes as text, the form the game's code takes.
+class TempDir : private testsupport::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zq-game-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
+    TempDir() : testsupport::TempDir("zq-game") {}
+    const std::string& path() const { return text(); }
 };
 
 // A picture of one colour, pixelWidth x pixelHeight pixels (half as many points), put into the

@@ -10,11 +10,11 @@
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <SDL_image.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,7 +40,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // ---------------------------------------------------------------------------------------------
-// A tiny HTTP server on 127.0.0.1: one answer per path, 404 for any other. An answer can be held
+// The advertisement server on 127.0.0.1: one answer per path, 404 for any other. An answer can be held
 // back until release(). It serves for at most kLifetime and then stops by itself, held answers
 // included.
 class AdServer {
@@ -53,37 +53,19 @@ public:
         bool held = false;
     };
 
-    AdServer() : deadline_(Clock::now() + kLifetime) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listener_, 16);
-        socklen_t len = sizeof addr;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { acceptLoop(); });
-    }
+    AdServer() = default;
     ~AdServer() {
         {
+            // Under the lock, so that a held answer waiting for its release sees it.
             std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
+            server_.stop();
         }
         released_.notify_all();
-        acceptor_.join();
-        for (std::thread& t : connections_)
-            t.join();
-        ::close(listener_);
     }
     AdServer(const AdServer&) = delete;
     AdServer& operator=(const AdServer&) = delete;
 
-    std::string url(const std::string& path = "") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path = "") const { return server_.url(path); }
     void answer(const std::string& path, Answer a) {
         std::lock_guard<std::mutex> lock(mutex_);
         answers_[path] = std::move(a);
@@ -110,71 +92,31 @@ public:
     }
 
 private:
-    bool over() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return stop_ || Clock::now() > deadline_;
-    }
+    using Server = testsupport::LoopbackHttpServer;
 
-    void acceptLoop() {
-        while (!over()) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 20) != 1) continue;
-            int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd >= 0) connections_.emplace_back([this, fd] { serve(fd); });
-        }
-    }
-
-    void serve(int fd) {
-        std::string request;
-        char buf[1024];
-        while (request.find("\r\n\r\n") == std::string::npos && !over()) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) != 1) continue;
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            request.append(buf, static_cast<std::size_t>(n));
-        }
-        std::string path;
-        if (auto sp = request.find(' '); sp != std::string::npos)
-            path = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
-
+    void serve(int fd, const std::string& path) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++hits_[path];
         auto it = answers_.find(path);
         Answer a = it != answers_.end() ? it->second : Answer{404, "not here"};
         if (a.held) {
-            released_.wait_until(lock, deadline_, [&] {
+            released_.wait_until(lock, server_.deadline(), [&] {
                 auto now = answers_.find(path);
-                return stop_ || now == answers_.end() || !now->second.held;
+                return server_.stopping() || now == answers_.end() || !now->second.held;
             });
             if (auto now = answers_.find(path); now != answers_.end()) a = now->second;
         }
         lock.unlock();
         const char* reason = a.status == 200 ? "OK" : a.status == 404 ? "Not Found" : "Status";
-        sendAll(fd, "HTTP/1.1 " + std::to_string(a.status) + " " + reason + "\r\nContent-Length: " +
-                        std::to_string(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
-        ::close(fd);
+        Server::sendAll(fd, Server::reply(std::to_string(a.status) + " " + reason, a.body));
     }
 
-    static void sendAll(int fd, const std::string& data) {
-        std::size_t sent = 0;
-        while (sent < data.size()) {
-            ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            sent += static_cast<std::size_t>(n);
-        }
-    }
-
-    int listener_ = -1;
-    int port_ = 0;
-    const Clock::time_point deadline_;
-    std::thread acceptor_;
-    std::vector<std::thread> connections_; // touched by the acceptor thread only until join
     std::mutex mutex_;
     std::condition_variable released_;
-    bool stop_ = false;
     std::map<std::string, Answer> answers_;
     std::map<std::string, int> hits_;
+    // Last, so that its threads are joined before the members they use go away.
+    Server server_{[this](int fd, const std::string& path) { serve(fd, path); }, kLifetime};
 };
 
 // A loopback port with nothing listening: connections to it are refused.
