@@ -31,8 +31,12 @@ bool AreaStartSceneLayer::init() {
         label->setPosition(visible.width * 0.5f, visible.height * 0.5f);
         addChild(label);
     }
-    scheduleOnce(ENGINE_SCHEDULE(AreaStartSceneLayer::goArea), kShowSeconds);
     return true;
+}
+
+void AreaStartSceneLayer::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    scheduleOnce(ENGINE_SCHEDULE(AreaStartSceneLayer::goArea), kShowSeconds);
 }
 
 void AreaStartSceneLayer::goArea(float) {

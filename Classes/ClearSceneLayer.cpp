@@ -15,8 +15,12 @@ bool ClearSceneLayer::init() {
     if (!Layer::init()) return false;
     // The clear event has already stopped the music and recorded the progress.
     addChild(engine::LayerColor::create({0, 0, 0, 255}));
-    scheduleOnce(ENGINE_SCHEDULE(ClearSceneLayer::delayTransition), kShowSeconds);
     return true;
+}
+
+void ClearSceneLayer::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    scheduleOnce(ENGINE_SCHEDULE(ClearSceneLayer::delayTransition), kShowSeconds);
 }
 
 void ClearSceneLayer::delayTransition(float) {

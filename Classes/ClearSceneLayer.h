@@ -12,6 +12,8 @@ public:
     static engine::Scene* scene();
     ENGINE_CREATE_FUNC(ClearSceneLayer)
     bool init() override;
+    // The screen is shown for its full time once the transition that brought it in has ended.
+    void onEnterTransitionDidFinish() override;
 
     void delayTransition(float dt);
 };

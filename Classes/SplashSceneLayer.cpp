@@ -33,8 +33,12 @@ bool SplashSceneLayer::init() {
         picture->setPosition(visible.width * 0.5f, visible.height * 0.5f);
         addChild(picture);
     }
-    scheduleOnce(ENGINE_SCHEDULE(SplashSceneLayer::toTitle), kShowSeconds);
     return true;
+}
+
+void SplashSceneLayer::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    scheduleOnce(ENGINE_SCHEDULE(SplashSceneLayer::toTitle), kShowSeconds);
 }
 
 void SplashSceneLayer::toTitle(float) {

@@ -12,6 +12,9 @@ public:
     static engine::Scene* scene();
     ENGINE_CREATE_FUNC(SplashSceneLayer)
     bool init() override;
+    // Counts the shown time from here, as the other screens that move on by themselves do; the first
+    // scene has no transition, so this runs as soon as it is entered.
+    void onEnterTransitionDidFinish() override;
 
     // The picture for a visible area: the wide one needs at least 518 x 320 points.
     static const char* pictureFor(const engine::Size& visible);

@@ -17,8 +17,12 @@ bool WarpSceneLayer::init() {
     // The warp event has set nowArea to the destination: keep it if the game ends here.
     GameManager::sharedManager()->saveGameData();
     addChild(engine::LayerColor::create({0, 0, 0, 255}));
-    scheduleOnce(ENGINE_SCHEDULE(WarpSceneLayer::goArea), kShowSeconds);
     return true;
+}
+
+void WarpSceneLayer::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    scheduleOnce(ENGINE_SCHEDULE(WarpSceneLayer::goArea), kShowSeconds);
 }
 
 void WarpSceneLayer::goArea(float) {

@@ -13,6 +13,8 @@ public:
     static engine::Scene* scene();
     ENGINE_CREATE_FUNC(WarpSceneLayer)
     bool init() override;
+    // The screen is shown for its full time once the transition that brought it in has ended.
+    void onEnterTransitionDidFinish() override;
 
     void goArea(float dt);
 };

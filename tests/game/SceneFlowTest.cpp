@@ -7,6 +7,7 @@
 #include "SteselSceneLayer.h"
 #include "TitleSceneLayer.h"
 #include "WarpSceneLayer.h"
+#include "Zandel.h"
 #include "resultSceneLayer.h"
 
 #include "engine/Settings.h"
@@ -62,7 +63,7 @@ TEST_F(SceneFlowTest, EachScreenLeadsOnWithItsDelayAndTransition) {
         std::function<engine::Scene*()> from;
         const char* nowArea;
         int area;
-        std::function<void()> trigger; // null for a timer, which counts from the screen's creation
+        std::function<void()> trigger; // null for a timer; run with no fade into it, it counts from the start
         int triggerFrame;              // the frame whose input holds the trigger
         float delay;
         Wipe wipe;
@@ -114,6 +115,50 @@ TEST_F(SceneFlowTest, EachScreenLeadsOnWithItsDelayAndTransition) {
         EXPECT_EQ(t->getDurationFrames(), engine::secondsToFrames(c.seconds));
         EXPECT_TRUE(c.to());
         finishTransition();
+        EXPECT_TRUE(c.to());
+    }
+}
+
+TEST_F(SceneFlowTest, AScreenThatMovesOnByItselfCountsItsTimeFromTheEndOfTheFadeIntoIt) {
+    // Each comes in through the fade of the scene change that leads to it in the game.
+    const struct {
+        const char* name;
+        std::function<engine::Scene*()> screen;
+        const char* nowArea;
+        int area;
+        float fadeIn, shown, fadeOut;
+        std::function<bool()> to;
+    } cases[] = {
+        {"area start", AreaStartSceneLayer::scene, "3-1", 3, SteselSceneLayer::kToAreaStartFadeSeconds,
+         AreaStartSceneLayer::kShowSeconds, AreaStartSceneLayer::kFadeSeconds, showing<GameSceneLayer>},
+        {"warp", WarpSceneLayer::scene, "2-1", 2, Zandel::kWarpFadeSeconds, WarpSceneLayer::kShowSeconds,
+         WarpSceneLayer::kWipeSeconds, showing<GameSceneLayer>},
+        {"clear", ClearSceneLayer::scene, "1-1", 1, Zandel::kClearFadeSeconds, ClearSceneLayer::kShowSeconds,
+         ClearSceneLayer::kFadeSeconds, showing<SteselSceneLayer>},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        writeWorldMap();
+        for (const char* stage : {"1-1", "2-1", "3-1"})
+            writeStageMap(stage, 30);
+        GameManager* gm = GameManager::sharedManager();
+        gm->nowArea->setString(c.nowArea);
+        gm->nowStage = c.area;
+        engine::Director& director = engine::Director::getInstance();
+        director.runWithScene(engine::Scene::create());
+        step();
+        director.replaceScene(engine::TransitionFade::create(c.fadeIn, c.screen()));
+        ASSERT_EQ(framesUntilTransition(), 1);
+        const uint64_t start = director.getFrameCount();
+        const int fadeIn = engine::secondsToFrames(c.fadeIn);
+        const int shown = engine::secondsToFrames(c.shown);
+        finishTransition();
+        ASSERT_EQ(director.getFrameCount(), start + fadeIn);
+        EXPECT_EQ(framesUntilTransition(), shown) << "the screen shows alone for its whole time";
+        EXPECT_TRUE(c.to());
+        finishTransition();
+        EXPECT_EQ(director.getFrameCount(), start + fadeIn + shown + engine::secondsToFrames(c.fadeOut));
         EXPECT_TRUE(c.to());
     }
 }

@@ -80,7 +80,7 @@ TEST(EndToEnd, ReplaysGiveTheRecordedOutcomeFrameAndFinalState) {
         uint64_t finalHash;
     };
     const Row rows[] = {
-        {"1-1", "1-1-warp.txt", 700, 585, 6793983699324975682ull},
+        {"1-1", "1-1-warp.txt", 748, 585, 5724813452185353726ull},
         {"1-1", "1-1-pit.txt", 300, 191, 2397321598534771303ull},
         {"1-1", "1-1-retire.txt", 120, 60, 7164350677573598704ull},
     };

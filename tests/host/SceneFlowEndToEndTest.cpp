@@ -19,16 +19,16 @@ using e2e::intField;
 
 int frames(float seconds) { return engine::secondsToFrames(seconds); }
 
-// The flow's timings, in frames. A delay runs in the screen that is leaving (or, for a screen that
-// moves on by itself, from the frame it was made in, while the fade into it still runs); the fade
-// that follows it starts in the frame the dump first names the next screen. Fades into a screen
-// that takes no touch before they end (area start, warp, clear, and the miss screen, whose buttons
-// come later) cannot be told by touches and are not listed.
+// The flow's timings, in frames. A delay runs in the screen that is leaving (for a screen that moves
+// on by itself, from the end of the fade into it); the fade that follows it starts in the frame the
+// dump first names the next screen. The fade into the miss screen, whose buttons come later, cannot
+// be told by touches and is not listed.
 const int kSplashShown = frames(1.0f);       // the splash, counted from the start
 const int kSplashCrossFade = frames(0.5f);   // splash to title
 const int kStartDelay = frames(0.01f);       // START to the fade out of the title
 const int kTitleToSelectFade = frames(2.0f); // title to stage select
 const int kEnterDelay = frames(0.5f);        // A on the stage select to its fade out
+const int kEnterFade = frames(0.8f);         // stage select to area start
 const int kAreaStartShown = frames(1.5f);    // the area start screen
 const int kAreaStartFade = frames(1.0f);     // area start to stage
 const int kDeathDelay = frames(0.5f);        // the frozen stage after a death
@@ -37,8 +37,10 @@ const int kRetryDelay = frames(0.7f);        // RETRY to the fade out of the mis
 const int kRetryFade = frames(1.0f);         // miss screen to stage
 const int kGiveUpDelay = frames(0.5f);       // GIVE UP to the fade out of the miss screen
 const int kGiveUpFade = frames(2.0f);        // miss screen to stage select
+const int kWarpFade = frames(0.8f);          // stage to warp
 const int kWarpShown = frames(1.2f);         // the black warp screen
 const int kWarpWipe = frames(1.0f);          // warp to the next stage
+const int kClearFade = frames(2.0f);         // stage to clear
 const int kClearShown = frames(2.2f);        // the black clear screen
 constexpr int kWalkFrames = 50;              // one walk between two marks of the stage select
 constexpr int kAutoWalkDelay = 90;           // the stage select's wait before walking on by itself
@@ -118,14 +120,14 @@ int expectOpeningIntoStageOneOne(const Frames& f) {
     EXPECT_EQ(area, enter + kEnterDelay);
     EXPECT_EQ(field(f.at(area), "nowArea"), "1-1");
     int stage = f.scene(area, "GameSceneLayer");
-    EXPECT_EQ(stage, area + kAreaStartShown);
+    EXPECT_EQ(stage, area + kEnterFade + kAreaStartShown);
     EXPECT_EQ(f.heroMoves(stage), firstTouchAfter(stage, kAreaStartFade))
         << "the pad is live from the end of the fade on";
     return stage;
 }
 
 TEST(SceneFlowEndToEnd, DeathRetryRetireAndGiveUpFollowTheSceneTimings) {
-    e2e::Run run = playFromSplash("flow-death-retry-giveup.txt", 1195, e2e::tempDir());
+    e2e::Run run = playFromSplash("flow-death-retry-giveup.txt", 1243, e2e::tempDir());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     Frames f(run.dump);
     int stage = expectOpeningIntoStageOneOne(f);
@@ -164,7 +166,7 @@ TEST(SceneFlowEndToEnd, DeathRetryRetireAndGiveUpFollowTheSceneTimings) {
 }
 
 TEST(SceneFlowEndToEnd, ClearOfAreaOneReturnsToTheStageSelectWhichWalksOnToAreaTwo) {
-    e2e::Run run = playFromSplash("flow-clear-area1.txt", 2980, e2e::tempDir());
+    e2e::Run run = playFromSplash("flow-clear-area1.txt", 3244, e2e::tempDir());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     Frames f(run.dump);
     int stage = expectOpeningIntoStageOneOne(f);
@@ -176,16 +178,16 @@ TEST(SceneFlowEndToEnd, ClearOfAreaOneReturnsToTheStageSelectWhichWalksOnToAreaT
         EXPECT_EQ(field(f.at(warp), "nowArea"), next);
         EXPECT_EQ(field(f.at(warp), "music"), "bgm1.mp3") << "the stage music plays on through a warp";
         stage = f.scene(warp, "GameSceneLayer");
-        EXPECT_EQ(stage, warp + kWarpShown);
+        EXPECT_EQ(stage, warp + kWarpFade + kWarpShown);
         EXPECT_EQ(f.heroMoves(stage), firstTouchAfter(stage, kWarpWipe));
     }
 
     int clear = f.scene(stage, "ClearSceneLayer");
     ASSERT_GT(clear, stage) << "the flag was not reached";
     EXPECT_EQ(field(f.at(clear), "music"), "null");
-    // The clear screen counts its time from its start, while the fade into it runs.
+    // The clear screen is black for its whole time once the fade into it has ended.
     int select = f.scene(clear, "SteselSceneLayer");
-    EXPECT_EQ(select, clear + kClearShown);
+    EXPECT_EQ(select, clear + kClearFade + kClearShown);
     EXPECT_EQ(field(f.at(select), "music"), "stagesel.mp3");
 
     // The stage select's step first runs in the frame after it was made; the 90th step ends the wait
@@ -201,12 +203,12 @@ TEST(SceneFlowEndToEnd, ClearOfAreaOneReturnsToTheStageSelectWhichWalksOnToAreaT
 }
 
 TEST(SceneFlowEndToEnd, StageLeftUnfinishedIsTakenUpAgainAtTheMissScreenOnTheNextStart) {
-    // The death run is stopped on its first miss screen (it comes in at frame 664): the save holds
+    // The death run is stopped on its first miss screen (it comes in at frame 712): the save holds
     // stage 1-1 and one death.
     std::string save = e2e::tempDir();
-    e2e::Run left = playFromSplash("flow-death-retry-giveup.txt", 700, save);
+    e2e::Run left = playFromSplash("flow-death-retry-giveup.txt", 748, save);
     ASSERT_EQ(left.exitCode, 0) << left.log;
-    ASSERT_EQ(field(Frames(left.dump).at(700), "scene"), "resultSceneLayer");
+    ASSERT_EQ(field(Frames(left.dump).at(748), "scene"), "resultSceneLayer");
 
     e2e::Run run = playFromSplash("flow-resume.txt", 320, save);
     ASSERT_EQ(run.exitCode, 0) << run.log;
@@ -265,12 +267,12 @@ private:
 };
 
 TEST(SceneFlowEndToEnd, MissScreenShowsItsButtonsWhereTheyAreTouched) {
-    // The death run's first miss screen shows its buttons in frame 784.
+    // The death run's first miss screen shows its buttons in frame 832.
     std::string save = e2e::tempDir();
     std::string shot = save + "/miss.png";
-    e2e::Run run = playFromSplash("flow-death-retry-giveup.txt", 790, save, " --screenshot-at 784:" + shot);
+    e2e::Run run = playFromSplash("flow-death-retry-giveup.txt", 838, save, " --screenshot-at 832:" + shot);
     ASSERT_EQ(run.exitCode, 0) << run.log;
-    ASSERT_EQ(field(Frames(run.dump).at(784), "scene"), "resultSceneLayer");
+    ASSERT_EQ(field(Frames(run.dump).at(832), "scene"), "resultSceneLayer");
     Picture picture(shot);
     ASSERT_TRUE(picture.loaded()) << shot;
 
