@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> calls;
 
 class Observer : public Ref {
-  public:
+public:
     explicit Observer(std::string name) : name_(std::move(name)) {}
     std::function<void()> onCall;
     void handle(Ref* object) {
@@ -22,7 +22,7 @@ class Observer : public Ref {
         if (onCall) onCall();
     }
 
-  private:
+private:
     std::string name_;
 };
 

@@ -67,11 +67,12 @@ TEST_F(SceneGraphTest, TransitionHooksRunInOrderAndBothScenesRunMeanwhile) {
     journal.clear();
 
     d.replaceScene(TransitionCrossFade::create(0.5f, b)); // 30 frames
-    d.step();                                              // frame 1: the change starts
+    d.step();                                             // frame 1: the change starts
     EXPECT_EQ(journal, (std::vector<std::string>{"B.enter", "A.exitStart"}));
     EXPECT_EQ(d.getActiveScene(), b);
     journal.clear();
-    for (int i = 0; i < 29; ++i) d.step();
+    for (int i = 0; i < 29; ++i)
+        d.step();
     EXPECT_TRUE(journal.empty());
     d.step(); // frame 31: 30 frames after it started
     EXPECT_EQ(journal, (std::vector<std::string>{"A.exit", "A.cleanup", "B.enterDone"}));
@@ -96,7 +97,8 @@ TEST_F(SceneGraphTest, PlainReplaceExitsTheOldSceneBeforeEnteringTheNew) {
     d.replaceScene(Recorder::make("B"));
     EXPECT_TRUE(journal.empty()); // nothing happens before the step
     d.step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"A.exitStart", "A.exit", "A.cleanup", "B.enter", "B.enterDone"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"A.exitStart", "A.exit", "A.cleanup", "B.enter", "B.enterDone"}));
 }
 
 TEST_F(SceneGraphTest, ChildrenDrawByZThenInsertionAndConvertSpaces) {

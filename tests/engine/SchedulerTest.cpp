@@ -32,7 +32,8 @@ struct SchedulerTest : ::testing::Test {
     }
     void TearDown() override { d.reset(); }
     void steps(int n) {
-        for (int i = 0; i < n; ++i) d.step();
+        for (int i = 0; i < n; ++i)
+            d.step();
     }
 };
 

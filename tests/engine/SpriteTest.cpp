@@ -1,7 +1,7 @@
-#include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "EngineTestSupport.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/SdlRenderer.h"
 #include "engine/SpriteFrameCache.h"
 

@@ -42,8 +42,8 @@ TEST_F(TouchDispatchTest, LowerPriorityFirstAndASwallowedClaimStopsTheRest) {
     t.touchDown(1, {10, 10});
     t.touchMove(1, {12, 10});
     t.touchUp(1, {12, 10});
-    EXPECT_EQ(seen, (std::vector<std::string>{"pad.down", "equal.down", "button.down", "pad.move", "button.move",
-                                              "pad.up", "button.up"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"pad.down", "equal.down", "button.down", "pad.move",
+                                              "button.move", "pad.up", "button.up"}));
 }
 
 TEST_F(TouchDispatchTest, UnclaimedTouchGetsNoMovesAndCancelReachesClaimers) {
@@ -105,7 +105,8 @@ TEST_F(TouchDispatchTest, DirectorQueuesInputForTheNextFrameAndDropsTouchesDurin
     d.queueTouchDown(2, {5, 5});
     d.step();
     EXPECT_EQ(seen, (std::vector<std::string>{"r.down", "r.up"}));
-    for (int i = 0; i < 6; ++i) d.step();
+    for (int i = 0; i < 6; ++i)
+        d.step();
     d.queueTouchDown(3, {5, 5});
     d.step();
     EXPECT_EQ(seen.back(), "r.down");

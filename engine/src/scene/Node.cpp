@@ -306,7 +306,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
         children_[i]->visit(renderer, toWorld, passOpacity, passColor);
     draw(renderer, toWorld);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, toWorld, passOpacity, passColor);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(renderer, toWorld, passOpacity, passColor);
 }
 
 std::string Node::describe() const {
