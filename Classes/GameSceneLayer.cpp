@@ -11,6 +11,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/LabelBMFont.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -132,6 +133,11 @@ void GameSceneLayer::onEnter() {
 bool GameSceneLayer::loadMap() {
     const std::string stage = areaName ? areaName->getString() : std::string();
     const std::string file = stage + ".tmx";
+    // The name comes from data (a warp's target, the saved progress): it must stay in the pack.
+    if (!engine::FileUtils::isSafeRelativeName(file)) {
+        engine::log("stage %s: refused, the name does not name a map of the pack", stage.c_str());
+        return false;
+    }
     tileMap = engine::TMXTiledMap::create(file); // a failure is logged with its reason
     if (!tileMap) {
         engine::log("stage %s: the map %s cannot be loaded", stage.c_str(), file.c_str());

@@ -213,6 +213,17 @@ TEST_F(GameSceneTest, AStageThatCannotBeLoadedIsLoggedAndTheGameGoesBackToTheSta
     }
 }
 
+TEST_F(GameSceneTest, AStageNameThatIsAPathIsRefusedEvenWhenTheFileExists) {
+    // A warp's target comes from map data: a full path must not load a map from anywhere.
+    startAfresh();
+    const std::string stage = assetsDir() + "/7-5";
+    writeFile("7-5.tmx", flatMap().toTmx());
+    play(stage);
+    EXPECT_TRUE(logged("stage " + stage + ": refused"));
+    step();
+    EXPECT_NE(layerOf<StageSelectPlaceholderLayer>(), nullptr);
+}
+
 TEST_F(GameSceneTest, MissInterstitialComesAfterDeathsAtMostOnceEveryFiveMinutes) {
     clockNow = 10'000;
     GameManager::wallClock = &testClock;

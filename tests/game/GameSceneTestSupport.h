@@ -233,6 +233,8 @@ protected:
         SDL_FreeSurface(s);
     }
 
+    // The test's asset root (a full path).
+    const std::string& assetsDir() const { return assets_.path(); }
     void writeFile(const std::string& name, const std::string& text) {
         std::ofstream(assets_.path() + "/" + name) << text;
     }
