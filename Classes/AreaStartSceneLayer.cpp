@@ -16,9 +16,7 @@ constexpr const char* kFont = "ab60.fnt";
 } // namespace
 
 engine::Scene* AreaStartSceneLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (AreaStartSceneLayer* layer = AreaStartSceneLayer::create()) scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWithLayer(AreaStartSceneLayer::create());
 }
 
 bool AreaStartSceneLayer::init() {

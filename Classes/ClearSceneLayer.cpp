@@ -5,11 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Transition.h"
 
-engine::Scene* ClearSceneLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (ClearSceneLayer* layer = ClearSceneLayer::create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* ClearSceneLayer::scene() { return engine::Scene::createWithLayer(ClearSceneLayer::create()); }
 
 bool ClearSceneLayer::init() {
     if (!Layer::init()) return false;

@@ -68,13 +68,7 @@ void fillWithPicture(engine::Layer* layer, const std::string& frameName) {
 
 } // namespace
 
-engine::Scene* GameSceneLayer::scene() {
-    GameSceneLayer* layer = create();
-    if (!layer) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+engine::Scene* GameSceneLayer::scene() { return engine::Scene::createWithLayer(GameSceneLayer::create()); }
 
 bool GameSceneLayer::init() { return Layer::init(); }
 

@@ -53,13 +53,6 @@ SceneFactory::Builder testBuilder(SceneFactory::Screen screen) {
     return testBuilders[static_cast<int>(screen)];
 }
 
-engine::Scene* holding(engine::Layer* layer) {
-    if (!layer) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
-
 } // namespace
 
 void SceneFactory::setBuilderForTests(Screen screen, Builder builder) {
@@ -102,21 +95,21 @@ engine::Scene* SceneFactory::clear() {
 engine::Scene* SceneFactory::placeholder(Screen screen) {
     switch (screen) {
     case Screen::Splash:
-        return holding(SplashPlaceholderLayer::create());
+        return engine::Scene::createWithLayer(SplashPlaceholderLayer::create());
     case Screen::Title:
-        return holding(TitlePlaceholderLayer::create());
+        return engine::Scene::createWithLayer(TitlePlaceholderLayer::create());
     case Screen::StageSelect:
-        return holding(StageSelectPlaceholderLayer::create());
+        return engine::Scene::createWithLayer(StageSelectPlaceholderLayer::create());
     case Screen::AreaStart:
-        return holding(AreaStartPlaceholderLayer::create());
+        return engine::Scene::createWithLayer(AreaStartPlaceholderLayer::create());
     case Screen::Stage:
         return GameSceneLayer::scene();
     case Screen::Miss:
-        return holding(MissPlaceholderLayer::create());
+        return engine::Scene::createWithLayer(MissPlaceholderLayer::create());
     case Screen::Warp:
-        return holding(WarpPlaceholderLayer::create());
+        return engine::Scene::createWithLayer(WarpPlaceholderLayer::create());
     case Screen::Clear:
-        return holding(ClearPlaceholderLayer::create());
+        return engine::Scene::createWithLayer(ClearPlaceholderLayer::create());
     }
     return nullptr;
 }

@@ -16,9 +16,7 @@ constexpr const char* kNarrowPicture = "splash.png";
 } // namespace
 
 engine::Scene* SplashSceneLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (SplashSceneLayer* layer = SplashSceneLayer::create()) scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWithLayer(SplashSceneLayer::create());
 }
 
 const char* SplashSceneLayer::pictureFor(const engine::Size& visible) {

@@ -60,9 +60,7 @@ void playEasyFrames(SpriteBtn* button, std::initializer_list<const char*> names,
 } // namespace
 
 engine::Scene* SteselSceneLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (SteselSceneLayer* layer = SteselSceneLayer::create()) scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWithLayer(SteselSceneLayer::create());
 }
 
 engine::Vec2 SteselSceneLayer::areaPosition(int area) {

@@ -78,11 +78,7 @@ void scrollEndlessly(engine::Node* layer, float mapX, double parallax) {
 
 } // namespace
 
-engine::Scene* TitleSceneLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (TitleSceneLayer* layer = TitleSceneLayer::create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* TitleSceneLayer::scene() { return engine::Scene::createWithLayer(TitleSceneLayer::create()); }
 
 std::string TitleSceneLayer::demoMapName(int area) {
     char name[32];

@@ -6,11 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Transition.h"
 
-engine::Scene* WarpSceneLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (WarpSceneLayer* layer = WarpSceneLayer::create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* WarpSceneLayer::scene() { return engine::Scene::createWithLayer(WarpSceneLayer::create()); }
 
 bool WarpSceneLayer::init() {
     if (!Layer::init()) return false;

@@ -49,9 +49,7 @@ SpriteBtn* addHiddenButton(engine::Node* panel, const char* picture, float x, fl
 } // namespace
 
 engine::Scene* resultSceneLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (resultSceneLayer* layer = resultSceneLayer::create()) scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWithLayer(resultSceneLayer::create());
 }
 
 std::string resultSceneLayer::stageLabelText(const std::string& stageName) {

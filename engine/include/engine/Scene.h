@@ -8,6 +8,9 @@ namespace engine {
 class Scene : public Node {
 public:
     ENGINE_CREATE_FUNC(Scene)
+    // A new scene holding `layer` (every screen of the game is one layer in a scene); null when
+    // the layer could not be made.
+    static Scene* createWithLayer(Node* layer);
     bool init() override;
 };
 

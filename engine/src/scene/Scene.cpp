@@ -4,6 +4,13 @@
 
 namespace engine {
 
+Scene* Scene::createWithLayer(Node* layer) {
+    if (!layer) return nullptr;
+    Scene* scene = create();
+    scene->addChild(layer);
+    return scene;
+}
+
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
