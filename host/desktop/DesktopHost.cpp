@@ -59,6 +59,7 @@ private:
     void pad(char button, bool down);
     void finger(int phase, int x, int y);
     void tilt();
+    void shake();
     void showCommand(const std::string& title, const std::string& message);
     void tickOverlay();
     void resize();
@@ -134,6 +135,16 @@ void Host::tilt() {
     tiltFrames_ = 0;
 }
 
+void Host::shake() {
+    const double saved[2] = {tiltX_, tiltY_};
+    for (double x : {kShakeStrength, -kShakeStrength, kShakeStrength, 0.0}) {
+        tiltX_ = x;
+        tilt();
+    }
+    tiltX_ = saved[0];
+    tiltY_ = saved[1];
+}
+
 void Host::showCommand(const std::string& title, const std::string& message) {
     std::printf("host command %s: %s\n", title.c_str(), message.c_str());
     std::fflush(stdout);
@@ -183,6 +194,7 @@ void Host::handle(const SDL_Event& e) {
                                                                 ? 0
                                                                 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
+        if (k == SDLK_h && down && !e.key.repeat) shake();
         // Tilt: I / K lean forward and back (y), J / L left and right (x).
         if (!e.key.repeat && (k == SDLK_i || k == SDLK_k || k == SDLK_j || k == SDLK_l)) {
             double v = down ? kTiltStep : 0.0;
