@@ -29,6 +29,7 @@ constexpr int kPadTouchIdBase = 1000;   // keys and gamepad press the pad throug
 constexpr int kCommandShowFrames = 150; // how long a host command stays on screen
 constexpr double kTiltStep = 0.8;       // accelerometer value of a tilt key
 constexpr int kTiltResendFrames = 30;   // a held tilt is sent again this often
+constexpr double kShakeStrength = 2.5;  // a shake: hard samples left and right, then rest
 
 // Records the session's input in the headless runner's format.
 class Recorder {
