@@ -5,8 +5,11 @@
 #include "MapCell.h"
 #include "Zandel.h"
 
+#include "engine/Actions.h"
+#include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
 
 namespace {
 constexpr float kCell = mapcell::kSize;
@@ -35,7 +38,42 @@ bool Enemy::init() {
 
 void Enemy::onExit() {
     activeAction = nullptr;
+    // Nothing of a finished stage may run on: no timer or action of an object outlives the scene.
+    stopAllActions();
+    unscheduleAllSelectors();
     Sprite::onExit();
+}
+
+bool Enemy::setPicture(const std::string& name) {
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().spriteFrameByName(name);
+    if (!frame) {
+        engine::log("%s: the picture \"%s\" is missing", describe().c_str(), name.c_str());
+        pictureMissing = true;
+        return false;
+    }
+    setDisplayFrame(frame);
+    return true;
+}
+
+engine::Action* Enemy::loopedAnimation(std::initializer_list<const char*> names, float secondsPerFrame) {
+    std::vector<engine::SpriteFrame*> frames;
+    for (const char* name : names) {
+        engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().spriteFrameByName(name);
+        if (!frame) {
+            engine::log("%s: the picture \"%s\" is missing", describe().c_str(), name);
+            pictureMissing = true;
+            return nullptr;
+        }
+        frames.push_back(frame);
+    }
+    return engine::RepeatForever::create(
+        engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, secondsPerFrame)));
+}
+
+void Enemy::discard() {
+    stopAllActions();
+    unscheduleAllSelectors();
+    activeAction = nullptr;
 }
 
 // --- creation-time set-up of the classes (nothing by default)

@@ -5,6 +5,9 @@
 #include "engine/TMXLayer.h"
 #include "engine/TMXTiledMap.h"
 
+#include <initializer_list>
+#include <string>
+
 class Zandel;
 
 // The base of every stage object (enemies, traps, lifts, items, goals, scenery). It gives them one
@@ -84,6 +87,17 @@ public:
     engine::Vec2 getMapCellDR() const;
     // Gone at once: state 2 and out of the scene. Also a one-shot timer callback.
     void enemyRemove(float dt = 0);
+
+    // Shows the sprite frame `name` of the cache. A missing picture is logged and marks the object,
+    // and the factory then leaves it out of the stage. False when it is missing.
+    bool setPicture(const std::string& name);
+    // A repeating animation of the sprite frames `names`, each shown `secondsPerFrame`; null (and
+    // the object marked) when a picture is missing.
+    engine::Action* loopedAnimation(std::initializer_list<const char*> names, float secondsPerFrame);
+    // Set when a picture the object asked for is missing.
+    bool pictureMissing = false;
+    // Undoes an object that was made but is not used: its actions and timers stop.
+    void discard();
 
     // The object's box in map points.
     engine::Rect box() const;

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -69,36 +74,70 @@ TEST(EndToEnd, RetireLeadsToTheMissSceneWithoutCountingADeath) {
     EXPECT_EQ(field(run.dump.back(), "scene"), "resultSceneLayer");
 }
 
-// Same input, same frames: each row is replayed and its final record hashed. A change of physics
-// or timing shows up here; update a row only for a change that is meant.
-TEST(EndToEnd, ReplaysGiveTheRecordedOutcomeFrameAndFinalState) {
-    struct Row {
-        const char* stage;
-        const char* input;
-        int frames;
-        int outcomeFrame; // first frame in which the stage ended
-        uint64_t finalHash;
-    };
-    const Row rows[] = {
-        {"1-1", "1-1-warp.txt", 748, 585, 5724813452185353726ull},
-        {"1-1", "1-1-pit.txt", 300, 191, 2397321598534771303ull},
-        {"1-1", "1-1-retire.txt", 120, 60, 7164350677573598704ull},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.input);
-        std::string args = std::string("--stage ") + row.stage + " --frames " + std::to_string(row.frames) +
-                           " --input " + e2e::inputFile(row.input);
-        e2e::Run first = e2e::play(args, e2e::tempDir());
-        e2e::Run second = e2e::play(args, e2e::tempDir());
-        ASSERT_EQ(first.exitCode, 0) << first.log;
-        ASSERT_EQ(first.dump, second.dump) << "two runs of the same input differ";
-        int outcome = firstWhere(first.dump, stageEnded) + 1;
-        uint64_t h = e2e::hash(first.dump.back());
-        std::printf("replay %s: outcome frame %d, final hash %" PRIu64 "\n", row.input, outcome, h);
-        EXPECT_EQ(outcome, row.outcomeFrame);
-        EXPECT_EQ(h, row.finalHash);
+// Same input, same frames: each row of the replay table (tests/fixtures/replays) is replayed twice
+// and its final record hashed. A change of physics or timing shows up here; update a row only for a
+// change that is meant.
+struct ReplayRow {
+    std::string table, stage, input;
+    int frames = 0;
+    int outcomeFrame = -1; // first frame in which the stage ended; -1: judged by the hash alone
+    uint64_t finalHash = 0;
+    std::string options;
+};
+
+std::vector<ReplayRow> replayRows() {
+    std::vector<ReplayRow> rows;
+    const std::filesystem::path dir = std::filesystem::path(ZQ_FIXTURES) / "replays";
+    std::vector<std::filesystem::path> tables;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".txt") tables.push_back(entry.path());
+    std::sort(tables.begin(), tables.end());
+    for (const auto& table : tables) {
+        std::ifstream in(table);
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream fields(line);
+            ReplayRow row;
+            std::string outcome;
+            row.table = table.stem().string();
+            fields >> row.stage >> row.input >> row.frames >> outcome >> row.finalHash;
+            row.outcomeFrame = outcome == "-" ? -1 : std::stoi(outcome);
+            std::getline(fields, row.options);
+            rows.push_back(row);
+        }
     }
+    return rows;
 }
+
+struct Replay : ::testing::TestWithParam<ReplayRow> {};
+
+TEST_P(Replay, GivesTheRecordedOutcomeFrameAndFinalState) {
+    const ReplayRow& row = GetParam();
+    std::string args = (row.stage == "-" ? std::string() : "--stage " + row.stage) + " --frames " +
+                       std::to_string(row.frames) + " --input " + e2e::inputFile(row.input) + " " +
+                       row.options;
+    e2e::Run first = e2e::play(args, e2e::tempDir());
+    e2e::Run second = e2e::play(args, e2e::tempDir());
+    ASSERT_EQ(first.exitCode, 0) << first.log;
+    ASSERT_FALSE(first.dump.empty()) << first.log;
+    ASSERT_EQ(first.dump, second.dump) << "two runs of the same input differ";
+    const int outcome = firstWhere(first.dump, stageEnded) + 1;
+    const uint64_t h = e2e::hash(first.dump.back());
+    std::printf("replay %s %s: outcome frame %d, final hash %" PRIu64 "\n", row.stage.c_str(),
+                row.input.c_str(), outcome, h);
+    if (row.outcomeFrame >= 0) {
+        EXPECT_EQ(outcome, row.outcomeFrame);
+    }
+    EXPECT_EQ(h, row.finalHash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Replay, ::testing::ValuesIn(replayRows()),
+                         [](const ::testing::TestParamInfo<ReplayRow>& p) {
+                             std::string name = p.param.table + "_" + p.param.input;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST(EndToEnd, BadInputFileIsRefusedWithItsLineNumber) {
     std::string dir = e2e::tempDir();

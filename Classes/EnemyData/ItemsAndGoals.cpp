@@ -1,0 +1,5 @@
+#include "EnemyData/ItemsAndGoals.h"
+
+#include "EnemyData/EnemyCatalogue.h"
+
+std::span<const EnemyClass> itemAndGoalClasses() { return {}; }
