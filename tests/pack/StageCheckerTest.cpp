@@ -100,8 +100,19 @@ TEST_F(StageCheckerTest, EachBreachIsReportedWithItsObject) {
           "map: BGM \"silence.mp3\" is not in the pack",
           "map: BGFILE1 \"hills.png\" is no frame of the pack's atlases"}},
         {"not_a_map.tmx", {"map: the map does not load"}},
+        {"bad_objects.tmx",
+         {"enemy 0 \"yuka\": needs \"param1\" 1 or 3 (has \"2\")",
+          "enemy 0 \"yuka\": needs the property \"collision\"",
+          "enemy 1 \"stone\": needs \"param1\" from 1 to 4 (has \"5\")",
+          "enemy 2 \"liftx\": needs the property \"lift\"",
+          "enemy 3 \"penkihati\": belongs on a stage whose SPLAYER is BLIND",
+          "enemy 4 \"mirror\": replaces the banner", "enemy 5 \"shadow\": is only for the darkness stages",
+          "enemy 5 \"shadow\": needs a positive speed as \"param1\" (has \"fast\")",
+          "map: has more than one \"tliftcon\"", "map: more than one receiver of the accelerometer"}},
     };
-    auto checker = checkerKnowingKuri();
+    // Every name is known here: the object contracts are checked with or without a factory.
+    StageChecker checker(pack_.string());
+    checker.setObjectNameFilter([](const std::string& name) { return name != "kurri"; });
     for (const Case& c : cases) {
         auto lines = check(std::string("map-2x/") + c.map, checker);
         ASSERT_EQ(lines.size(), c.expected.size()) << c.map << joined(lines);
@@ -127,7 +138,7 @@ TEST_F(StageCheckerTest, APackReportsEveryMapInNameOrder) {
     for (const auto& b : breaches)
         if (files.empty() || files.back() != b.file) files.push_back(b.file);
     EXPECT_TRUE(std::is_sorted(files.begin(), files.end())) << files.size();
-    EXPECT_EQ(files.size(), 13u); // every broken fixture, and neither clean one
+    EXPECT_EQ(files.size(), 14u); // every broken fixture, and neither clean one
 }
 
 // The built content pack itself: it keeps the contract, and its first area runs 1-1 → 1-2 → 1-3 →

@@ -3,6 +3,7 @@
 #include "MapText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -53,6 +54,16 @@ struct EventLine {
     std::string kind;
     Properties properties;
 };
+
+// A stage cell in the file's pixels (25 points).
+constexpr double kCellPixels = 50;
+
+// A cell position: a number with an optional fraction.
+bool isCellNumber(const std::string& s) {
+    char* end = nullptr;
+    std::strtod(s.c_str(), &end);
+    return !s.empty() && *end == '\0';
+}
 
 bool isInteger(const std::string& s) {
     char* end = nullptr;
@@ -109,13 +120,14 @@ bool buildStage(const std::string& path, const std::string& tilesDir, TmxDocumen
             if (!events.emplace(w[1][0], e).second) return fail("event " + w[1] + " is given twice");
         } else if (w[0] == "enemy") {
             // enemy NAME COLUMN ROW [flag | key=value]...: a point object at the cell's centre.
-            if (w.size() < 4 || !isInteger(w[2]) || !isInteger(w[3]))
+            // COLUMN and ROW may have a fraction ("12.5" is the boundary between two cells).
+            if (w.size() < 4 || !isCellNumber(w[2]) || !isCellNumber(w[3]))
                 return fail("enemy wants NAME COLUMN ROW ...");
             TmxObject o;
             o.name = w[1];
             o.point = true;
-            o.x = std::atoi(w[2].c_str()) * 50 + 25;
-            o.y = std::atoi(w[3].c_str()) * 50 + 25;
+            o.x = static_cast<int>(std::lround(std::atof(w[2].c_str()) * kCellPixels + kCellPixels / 2));
+            o.y = static_cast<int>(std::lround(std::atof(w[3].c_str()) * kCellPixels + kCellPixels / 2));
             for (std::size_t i = 4; i < w.size(); ++i) {
                 auto eq = w[i].find('=');
                 if (eq == std::string::npos)

@@ -33,6 +33,11 @@ constexpr int kStageRows = 20;
 constexpr int kTilePixels = 50;
 constexpr const char* kWorldMap = "stagesel.tmx";
 constexpr int kRoadLayers = 5;
+// The stages whose hero is the shadow variant, and the one whose hero walks on ceilings.
+const std::set<std::string> kDarkStages = {"5-2", "5-3"};
+constexpr const char* kCeilingStage = "4-4";
+// A lift's range is in cells; further than a screen and it leaves the view it serves.
+constexpr int kMaxLiftRange = 22;
 
 // Points the engine's file lookup at the pack for the length of a check, then puts it back.
 class PackLookup {
@@ -234,16 +239,65 @@ private:
             report("map", "missing object group \"enemy\"");
             return;
         }
-        if (!knows_) return;
+        bool present = false;
+        const std::string overlay = property("SPLAYER", present);
+        const std::string stage = fs::path(file_).stem().string();
+        const bool darkStage = kDarkStages.count(stage) > 0;
+        std::map<std::string, int> counts;
         std::size_t index = 0;
         for (const auto& ref : *enemies->getObjects()) {
             auto* object = dynamic_cast<engine::Dictionary*>(ref.get());
             if (!object) continue;
             const std::string name = object->stringForKey("name");
-            if (!knows_(name))
-                report("enemy " + std::to_string(index) + " \"" + name + "\"",
-                       "is no object the factory knows");
-            ++index;
+            const std::string who = "enemy " + std::to_string(index++) + " \"" + name + "\"";
+            ++counts[name];
+            if (knows_ && !knows_(name)) report(who, "is no object the factory knows");
+            checkObjectContract(who, name, *object, overlay, darkStage);
+        }
+        if (darkStage && !counts["shadow"]) report("map", "stage " + stage + " needs its \"shadow\"");
+        if (counts["tliftcon"] > 1)
+            report("map", "has more than one \"tliftcon\": both would take every touch");
+        // The accelerometer has one receiver: the last object (or hero) that asked for it.
+        int tilted = counts["downwall"] + counts["item_double2"] + (stage == kCeilingStage ? 1 : 0);
+        if (tilted > 1)
+            report("map", "more than one receiver of the accelerometer (downwall, item_double2, the " +
+                              std::string(kCeilingStage) + " hero)");
+    }
+
+    // What each kind of object needs of the map around it.
+    void checkObjectContract(const std::string& who, const std::string& name, engine::Dictionary& object,
+                             const std::string& overlay, bool darkStage) {
+        const std::string param = object.stringForKey("param1");
+        auto paramIn = [&](int low, int high) {
+            if (!isInteger(param) || std::atoi(param.c_str()) < low || std::atoi(param.c_str()) > high)
+                report(who, "needs \"param1\" from " + std::to_string(low) + " to " + std::to_string(high) +
+                                " (has \"" + param + "\")");
+        };
+        auto needs = [&](const char* key, const char* why) {
+            if (!object.hasKey(key))
+                report(who, std::string("needs the property \"") + key + "\" (" + why + ")");
+        };
+        if (name == "yuka") {
+            if (param != "1" && param != "3") report(who, "needs \"param1\" 1 or 3 (has \"" + param + "\")");
+            needs("collision", "the hero stands on it");
+        } else if (name == "stone" || name == "fallstone") {
+            paramIn(1, 4);
+        } else if (name == "liftx" || name == "liftx2") {
+            paramIn(1, kMaxLiftRange);
+            needs("collision", "the hero stands on it");
+            needs("lift", "it moves before the hero's neighbours");
+        } else if (name == "easylift") {
+            needs("collision", "the hero stands on it");
+        } else if (name == "penkihati" || name == "hint_blind") {
+            if (overlay != "BLIND") report(who, "belongs on a stage whose SPLAYER is BLIND");
+        } else if (name == "mirror") {
+            if (overlay != "BANNER") report(who, "replaces the banner: the stage's SPLAYER must be BANNER");
+        } else if (name == "shadow") {
+            if (!darkStage) report(who, "is only for the darkness stages, whose hero measures against it");
+            char* end = nullptr;
+            const double speed = std::strtod(param.c_str(), &end);
+            if (param.empty() || *end != '\0' || !(speed > 0))
+                report(who, "needs a positive speed as \"param1\" (has \"" + param + "\")");
         }
     }
 
