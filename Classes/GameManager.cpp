@@ -4,6 +4,7 @@
 #include "engine/Settings.h"
 
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -97,3 +98,7 @@ void GameManager::setReviewStatus(int answer) {
 }
 
 void GameManager::exitGame() { engine::Director::getInstance().end(); }
+
+void GameManager::addDeath() {
+    if (deathCount < std::numeric_limits<int>::max()) ++deathCount;
+}

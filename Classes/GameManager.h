@@ -65,6 +65,8 @@ public:
     static void resetForTests();
 
     void saveGameData();
+    // One more death; the count stops at the largest int and never goes backwards.
+    void addDeath();
     void setReviewStatus(int answer);
     bool isEasymode() const { return easyMode != 0; }
     void exitGame();

@@ -423,7 +423,7 @@ void Zandel::dead(int kind) {
 
     GameManager* gm = GameManager::sharedManager();
     state = kStopped;
-    ++gm->deathCount;
+    gm->addDeath();
     gm->saveGameData();
     stopAllActions();
     unscheduleAllSelectors();

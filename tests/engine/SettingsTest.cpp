@@ -276,3 +276,116 @@ TEST_F(SettingsTest, KillDuringFlushesLeavesEveryKeyFromOneFlush) {
 }
 
 } // namespace
+
+namespace {
+
+// An SQLite VFS over the default one whose files cannot be written: every write fails as on a full
+// disk (or a read-only file system), and so does making the shared memory of a WAL journal, which
+// is where a real full disk first shows when a store is opened.
+struct Unwritable {
+    enum class Kind { DiskFull, ReadOnly };
+    static inline Kind kind = Kind::DiskFull;
+    static inline sqlite3_vfs* real = nullptr;
+    static inline sqlite3_vfs vfs{};
+    static inline sqlite3_io_methods methods{};
+
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* inner; // the default VFS's file, right behind this struct
+    };
+    static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
+    static int failure() { return kind == Kind::DiskFull ? SQLITE_FULL : SQLITE_READONLY; }
+
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+        File* file = reinterpret_cast<File*>(f);
+        file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
+        if (kind == Kind::ReadOnly && (flags & SQLITE_OPEN_READWRITE)) {
+            if (!name || !fs::exists(name)) return SQLITE_CANTOPEN;
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        }
+        int rc = real->xOpen(real, name, file->inner, flags, outFlags);
+        if (rc != SQLITE_OK) return rc;
+        const sqlite3_io_methods* base = file->inner->pMethods;
+        methods = *base;
+        methods.xClose = [](sqlite3_file* g) { return inner(g)->pMethods->xClose(inner(g)); };
+        methods.xRead = [](sqlite3_file* g, void* b, int n, sqlite3_int64 o) {
+            return inner(g)->pMethods->xRead(inner(g), b, n, o);
+        };
+        methods.xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) { return failure(); };
+        methods.xTruncate = [](sqlite3_file*, sqlite3_int64) { return failure(); };
+        methods.xSync = [](sqlite3_file* g, int fl) { return inner(g)->pMethods->xSync(inner(g), fl); };
+        methods.xFileSize = [](sqlite3_file* g, sqlite3_int64* s) {
+            return inner(g)->pMethods->xFileSize(inner(g), s);
+        };
+        methods.xLock = [](sqlite3_file* g, int l) { return inner(g)->pMethods->xLock(inner(g), l); };
+        methods.xUnlock = [](sqlite3_file* g, int l) { return inner(g)->pMethods->xUnlock(inner(g), l); };
+        methods.xCheckReservedLock = [](sqlite3_file* g, int* r) {
+            return inner(g)->pMethods->xCheckReservedLock(inner(g), r);
+        };
+        methods.xFileControl = [](sqlite3_file* g, int op, void* a) {
+            return inner(g)->pMethods->xFileControl(inner(g), op, a);
+        };
+        methods.xSectorSize = [](sqlite3_file* g) { return inner(g)->pMethods->xSectorSize(inner(g)); };
+        methods.xDeviceCharacteristics = [](sqlite3_file* g) {
+            return inner(g)->pMethods->xDeviceCharacteristics(inner(g));
+        };
+        methods.xShmMap = [](sqlite3_file*, int, int, int, void volatile**) { return SQLITE_IOERR_SHMSIZE; };
+        methods.xShmLock = nullptr;
+        methods.xShmBarrier = nullptr;
+        methods.xShmUnmap = nullptr;
+        methods.iVersion = 1; // no shared memory: a WAL store opens only as immutable
+        methods.xFetch = nullptr;
+        methods.xUnfetch = nullptr;
+        f->pMethods = &methods;
+        return SQLITE_OK;
+    }
+
+    static void install(Kind k) {
+        kind = k;
+        if (!real) {
+            real = sqlite3_vfs_find(nullptr);
+            vfs = *real;
+            vfs.zName = "unwritable";
+            vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+            vfs.xOpen = open;
+            sqlite3_vfs_register(&vfs, 0);
+        }
+        Settings::setVfsForTests("unwritable");
+    }
+    static void remove() { Settings::setVfsForTests(""); }
+};
+
+} // namespace
+
+TEST_F(SettingsTest, AStoreThatCannotBeWrittenIsReadAndLeftWhereItIs) {
+    for (auto kind : {Unwritable::Kind::DiskFull, Unwritable::Kind::ReadOnly}) {
+        SCOPED_TRACE(kind == Unwritable::Kind::DiskFull ? "full disk" : "read-only file system");
+        TempDir caseDir{"settings-test"};
+        const fs::path f = caseDir.path() / Settings::kDefaultFileName;
+        ASSERT_TRUE(settings.open(f.string()));
+        settings.setIntegerForKey("DEATH_COUNT", 7);
+        settings.setStringForKey("NOW_AREA", "2-3");
+        ASSERT_TRUE(settings.flush());
+        settings.close();
+        const std::string before = readFile(f);
+
+        Unwritable::install(kind);
+        LogCapture logs;
+        EXPECT_FALSE(settings.open(f.string())) << "no database to write to";
+        EXPECT_EQ(settings.getIntegerForKey("DEATH_COUNT"), 7) << logs.all();
+        EXPECT_EQ(settings.getStringForKey("NOW_AREA"), "2-3");
+        EXPECT_EQ(logs.all().find("moved aside"), std::string::npos) << logs.all();
+        EXPECT_NE(logs.all().find("left as it is"), std::string::npos) << logs.all();
+        settings.setIntegerForKey("DEATH_COUNT", 8);
+        EXPECT_EQ(settings.getIntegerForKey("DEATH_COUNT"), 8) << "changes live on in memory";
+        EXPECT_FALSE(settings.flush());
+        settings.close();
+        Unwritable::remove();
+
+        EXPECT_TRUE(asideFiles(caseDir.path()).empty());
+        EXPECT_TRUE(readFile(f) == before) << "the store is untouched";
+        ASSERT_TRUE(settings.open(f.string()));
+        EXPECT_EQ(settings.getIntegerForKey("DEATH_COUNT"), 7) << "once writable, the saved values are there";
+        settings.close();
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <variant>
 
@@ -136,6 +137,16 @@ TEST_F(GameManagerTest, SavedProgressComesBackOnTheNextStart) {
     EXPECT_TRUE(gm->isEasymode());
     EXPECT_EQ(gm->life, 99);
     EXPECT_EQ(storedInt("LIFE"), 7);
+}
+
+TEST_F(GameManagerTest, TheDeathCountStopsAtItsLargestValue) {
+    GameManager* gm = GameManager::sharedManager();
+    gm->deathCount = std::numeric_limits<int>::max() - 1;
+    for (int i = 0; i < 3; ++i)
+        gm->addDeath();
+    EXPECT_EQ(gm->deathCount, std::numeric_limits<int>::max());
+    gm->saveGameData();
+    EXPECT_EQ(storedInt("DEATH_COUNT"), std::numeric_limits<int>::max());
 }
 
 // What a crash would leave: a copy of the store's files taken while the store is still open, read

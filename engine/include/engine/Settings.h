@@ -15,9 +15,10 @@ namespace engine {
 //
 // Writes are held in memory until flush(), which commits all of them as one transaction (WAL
 // journal, synchronous FULL): after a crash or a power loss every key holds its last flushed value.
-// A database that cannot be opened or is damaged is renamed aside ("<file>.corrupt-<unix time>"),
-// logged, and replaced by an empty store; one that another process keeps locked, or that a full disk
-// stops, is left where it is and the store lives in memory. Main thread only.
+// A database that was read and found damaged is renamed aside ("<file>.corrupt-<unix time>"),
+// logged, and replaced by an empty store. One that cannot be written (another process keeps it
+// locked, the disk is full, an I/O error, a read-only file system) is left where it is: its values
+// are read when they can be, and changes live in memory for the run. Main thread only.
 class Settings {
 public:
     static constexpr const char* kDefaultFileName = "settings.sqlite";
@@ -48,15 +49,20 @@ public:
     // failed or there is no database; the writes stay pending and the next flush tries again.
     bool flush();
 
+    // Tests: the SQLite VFS the store opens its files through (empty: the default one).
+    static void setVfsForTests(const std::string& name);
+
 private:
     using Stored = std::variant<int64_t, std::string>;
 
     Settings() = default;
     void ensureOpen();
     // Opens and checks the database at path_; on failure gives the reason, leaves db_ null and
-    // says whether the failure was transient (locked, disk full) rather than damage.
-    bool tryOpen(std::string& reason, bool& transient);
-    bool loadAll(std::string& reason);
+    // says whether the file was found damaged (rather than locked, full, unwritable or unreadable).
+    bool tryOpen(std::string& reason, bool& damaged);
+    // Reads the values of the database at path_ without writing anything; leaves db_ null.
+    bool readOnly(std::string& reason);
+    bool loadAll(std::string& reason, bool* damaged = nullptr);
     void closeDatabase();
     void set(const std::string& key, Stored value);
 

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -26,11 +27,35 @@ constexpr const char* kUpsert = "INSERT INTO settings (key, value) VALUES (?1, ?
 // moving anything aside.
 constexpr int kBusyTimeoutMs = 2000;
 
-// Failures that say nothing about the file itself: it stays where it is.
-bool isTransient(int rc) {
+// Failures that say the file itself is damaged. Only a file that was read and found so is moved
+// aside: a lock, a full disk, an I/O error or a read-only file system say nothing about the file,
+// which then stays where it is.
+bool isDamage(int rc) {
     rc &= 0xff;
-    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_FULL || rc == SQLITE_NOMEM;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
 }
+
+// A file name as an SQLite URI path: the characters a URI gives a meaning are escaped.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string& vfsForTests() {
+    static std::string name;
+    return name;
+}
+
+const char* vfsName() { return vfsForTests().empty() ? nullptr : vfsForTests().c_str(); }
 
 // Runs one statement of constant SQL and returns its first text column (empty when it has none).
 int execForText(sqlite3* db, const char* sql, std::string& out) {
@@ -69,7 +94,9 @@ std::string moveAside(const std::string& path) {
     fs::rename(path, aside, ec);
     if (ec) {
         // Could not rename: removing is the only way left to get a usable store.
+        ec.clear();
         fs::remove_all(path, ec);
+        if (ec || fs::exists(path, ec)) return {}; // neither: the file stays as it is
         aside = "(removed)";
     }
     // A stale journal would be replayed into the new database: it goes with the old file.
@@ -99,35 +126,65 @@ bool Settings::open(const std::string& dirOrFile) {
     opened_ = true;
 
     std::string reason;
-    bool transient = false;
-    if (tryOpen(reason, transient)) return true;
-    if (transient) {
-        log("Settings: %s: %s; keeping settings in memory only", path_.c_str(), reason.c_str());
-        path_.clear();
-        return false;
-    }
-    bool existed = fs::exists(path_, ec) || fs::is_symlink(path_, ec);
-    if (existed) {
+    bool damaged = false;
+    if (tryOpen(reason, damaged)) return true;
+    const bool existed = fs::exists(path_, ec) || fs::is_symlink(path_, ec);
+    if (existed && damaged) {
         std::string aside = moveAside(path_);
-        log("Settings: %s: %s; moved aside to %s and starting with an empty store", path_.c_str(),
-            reason.c_str(), aside.c_str());
-        if (tryOpen(reason, transient)) return true;
+        if (!aside.empty()) {
+            log("Settings: %s: %s; moved aside to %s and starting with an empty store", path_.c_str(),
+                reason.c_str(), aside.c_str());
+            if (tryOpen(reason, damaged)) return true;
+        } else {
+            log("Settings: %s: %s; it cannot be moved aside", path_.c_str(), reason.c_str());
+        }
+    } else if (existed) {
+        // Not damaged, only not writable (or not now): play on what it holds, keep changes in memory.
+        std::string readReason;
+        if (readOnly(readReason)) {
+            log("Settings: %s: %s; the file is left as it is, its %zu values are read and changes are kept "
+                "in memory only",
+                path_.c_str(), reason.c_str(), values_.size());
+            path_.clear();
+            return false;
+        }
+        reason += "; reading it failed too: " + readReason;
     }
     log("Settings: %s: %s; keeping settings in memory only", path_.c_str(), reason.c_str());
     path_.clear();
     return false;
 }
 
-bool Settings::tryOpen(std::string& reason, bool& transient) {
-    transient = false;
+bool Settings::readOnly(std::string& reason) {
+    // A WAL store on a read-only file system cannot make its shared-memory file: "immutable" then
+    // reads the database file alone.
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        closeDatabase();
+        values_.clear();
+        const std::string uri = "file:" + uriPath(path_) + query;
+        int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfsName());
+        if (rc == SQLITE_OK && loadAll(reason)) {
+            closeDatabase();
+            return true;
+        }
+        if (rc != SQLITE_OK) reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    }
+    closeDatabase();
+    return false;
+}
+
+void Settings::setVfsForTests(const std::string& name) { vfsForTests() = name; }
+
+bool Settings::tryOpen(std::string& reason, bool& damaged) {
+    damaged = false;
     values_.clear();
     auto fail = [&](const std::string& what, int rc) {
-        transient = isTransient(rc);
+        damaged = isDamage(rc);
         reason = what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         closeDatabase();
         return false;
     };
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfsName());
     if (rc != SQLITE_OK) return fail("cannot be opened", rc);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
@@ -138,6 +195,7 @@ bool Settings::tryOpen(std::string& reason, bool& transient) {
     if (rc != SQLITE_OK) return fail("quick check failed", rc);
     if (result != "ok") {
         reason = "quick check failed: " + result;
+        damaged = true;
         closeDatabase();
         return false;
     }
@@ -147,7 +205,11 @@ bool Settings::tryOpen(std::string& reason, bool& transient) {
     if (result != "0") {
         // A table of that name made by something else fails to take these statements.
         rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
-        if (rc != SQLITE_OK) return fail("settings table has the wrong schema", rc);
+        if (rc != SQLITE_OK) {
+            fail("settings table has the wrong schema", rc);
+            damaged = true;
+            return false;
+        }
     }
     rc = execForText(db_, "PRAGMA journal_mode=WAL", result);
     if (rc != SQLITE_OK) return fail("cannot use a WAL journal", rc);
@@ -164,18 +226,19 @@ bool Settings::tryOpen(std::string& reason, bool& transient) {
         rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
         if (rc != SQLITE_OK) return fail("cannot prepare writes", rc);
     }
-    if (!loadAll(reason)) {
+    if (!loadAll(reason, &damaged)) {
         closeDatabase();
         return false;
     }
     return true;
 }
 
-bool Settings::loadAll(std::string& reason) {
+bool Settings::loadAll(std::string& reason, bool* damaged) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         reason = std::string("settings table has the wrong schema: ") + sqlite3_errmsg(db_);
+        if (damaged) *damaged = (rc & 0xff) == SQLITE_ERROR || isDamage(rc);
         return false;
     }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -198,6 +261,7 @@ bool Settings::loadAll(std::string& reason) {
     }
     bool ok = rc == SQLITE_DONE;
     if (!ok) reason = std::string("cannot read the settings table: ") + sqlite3_errmsg(db_);
+    if (!ok && damaged) *damaged = isDamage(rc);
     sqlite3_finalize(stmt);
     if (!ok) values_.clear();
     return ok;
