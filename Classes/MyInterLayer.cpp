@@ -13,8 +13,10 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
+#include "engine/ImageHeader.h"
 #include "engine/Log.h"
 #include "engine/PropertyList.h"
+#include "engine/Settings.h"
 #include "engine/Texture2D.h"
 #include "engine/Value.h"
 
@@ -35,6 +37,15 @@ constexpr const char* kLogGotImage = "getAdImage------";
 constexpr const char* kLogImageFailed = "error miss get image";
 constexpr const char* kLogPictureNotStored = "miss create png";
 constexpr const char* kLogTooLate = "destrooooy";
+
+// Nothing from the ad server may grow without bound: each answer's body has a limit (a setting, so
+// that a maker can raise it without a new build), and a picture larger than the screen could show
+// is refused before it is decoded.
+constexpr const char* kKeySettingMaxBytes = "AD_SETTING_MAX_BYTES";
+constexpr const char* kKeyPictureMaxBytes = "AD_PICTURE_MAX_BYTES";
+constexpr int kDefaultSettingMaxBytes = 64 * 1024;
+constexpr int kDefaultPictureMaxBytes = 2 * 1024 * 1024;
+constexpr int kMaxPicturePixels = 2048; // on either side: twice the 2x design area's width and more
 
 constexpr const char* kSettingTag = "adsetting";
 constexpr const char* kImageTag = "adimage";
@@ -67,6 +78,12 @@ std::string writablePath(const char* name) {
 }
 
 // The body as received, byte for byte, in place of any earlier file.
+// A body limit from the settings; a value that is not positive reads as the default.
+std::size_t bodyLimit(const char* key, int defaultBytes) {
+    const int bytes = engine::Settings::getInstance().getIntegerForKey(key, defaultBytes);
+    return static_cast<std::size_t>(bytes > 0 ? bytes : defaultBytes);
+}
+
 bool writeWholeFile(const std::string& path, const std::vector<char>& data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(data.data(), static_cast<std::streamsize>(data.size()));
@@ -131,6 +148,7 @@ void MyInterLayer::requestAdSetting() {
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setUrl(server + path);
     request->setTag(kSettingTag);
+    request->setMaxBodyBytes(bodyLimit(kKeySettingMaxBytes, kDefaultSettingMaxBytes));
     request->setResponseCallback(this, ENGINE_HTTP_CALLBACK(MyInterLayer::gotAdSetting));
     engine::HttpClient::getInstance().send(request);
 }
@@ -139,6 +157,7 @@ void MyInterLayer::requestPicture(const std::string& url) {
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setUrl(url);
     request->setTag(kImageTag);
+    request->setMaxBodyBytes(bodyLimit(kKeyPictureMaxBytes, kDefaultPictureMaxBytes));
     request->setResponseCallback(this, ENGINE_HTTP_CALLBACK(MyInterLayer::gotAdImage));
     engine::HttpClient::getInstance().send(request);
 }
@@ -228,7 +247,16 @@ void MyInterLayer::gotAdImage(engine::HttpClient* client, engine::HttpResponse* 
         dismiss();
         return;
     }
-    if (!writeWholeFile(writablePath(kPictureFile), response->getResponseData())) {
+    const std::vector<char>& data = response->getResponseData();
+    int width = 0, height = 0;
+    if (!engine::readDeclaredImageSize(data.data(), data.size(), width, height) || width <= 0 ||
+        height <= 0 || width > kMaxPicturePixels || height > kMaxPicturePixels) {
+        engine::log("MyInterLayer: the picture (%d x %d pixels declared) is not shown", width, height);
+        engine::log("%s", kLogImageFailed);
+        dismiss();
+        return;
+    }
+    if (!writeWholeFile(writablePath(kPictureFile), data)) {
         engine::log("%s", kLogPictureNotStored);
         dismiss();
         return;

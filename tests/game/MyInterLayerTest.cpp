@@ -162,6 +162,15 @@ bool writePng(const std::string& path, int pixelWidth, int pixelHeight) {
     return ok;
 }
 
+// A PNG whose header declares another size: nothing may decode it before refusing it.
+std::string withDeclaredSize(std::string png, uint32_t width, uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    return png;
+}
+
 std::string readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -516,6 +525,25 @@ TEST_F(MyInterLayerTest, EveryFailureLogsItsLineAndRemovesTheLayer) {
              std::filesystem::create_directory(writableDir() + "/adsetting.plist");
          },
          "adsetting.plist", 0},
+        {"the list is larger than its limit",
+         [&] {
+             engine::Settings::getInstance().setIntegerForKey("AD_SETTING_MAX_BYTES", 100);
+             server.answer(kListPath, {200, goodList + std::string(200, ' ')});
+         },
+         "error miss get setting", 0},
+        {"the picture is larger than its limit",
+         [&] {
+             engine::Settings::getInstance().setIntegerForKey("AD_PICTURE_MAX_BYTES", 100);
+             server.answer(kListPath, {200, goodList});
+             server.answer("/pics/a.png", {200, picture + std::string(200, '\0')});
+         },
+         "error miss get image", 1},
+        {"the picture declares more pixels than a screen shows",
+         [&] {
+             server.answer(kListPath, {200, goodList});
+             server.answer("/pics/a.png", {200, withDeclaredSize(picture, 20000, 20000)});
+         },
+         "error miss get image", 1},
     };
     for (const Case& c : cases) {
         startAfresh();
@@ -528,6 +556,7 @@ TEST_F(MyInterLayerTest, EveryFailureLogsItsLineAndRemovesTheLayer) {
         EXPECT_EQ(stepUntilShown(kFirstShownFrame + 5), 0u) << c.name;
         EXPECT_EQ(server.hits("/pics/a.png"), c.pictureRequests) << c.name;
         expectTitleUsable(c.name);
+        EXPECT_FALSE(std::filesystem::is_regular_file(writableDir() + "/myinter.png")) << c.name;
     }
 }
 

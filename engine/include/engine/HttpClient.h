@@ -41,9 +41,9 @@ public:
     // Requests sent whose callback has not run yet.
     std::size_t getPendingCount() const { return transfers_.size() + refused_.size(); }
 
-private:
-    struct Transfer;
+    struct Transfer; // one request on its way
 
+private:
     HttpClient();
     void refuse(HttpRequest* request, const std::string& reason);
     void deliver(Transfer& transfer);

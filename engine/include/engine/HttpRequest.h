@@ -2,6 +2,7 @@
 
 #include "engine/Ref.h"
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -25,6 +26,10 @@ public:
     const std::string& getUrl() const { return url_; }
     void setRequestType(Type type) { type_ = type; }
     Type getRequestType() const { return type_; }
+    // The most body bytes the request takes (0: no limit); a longer body fails the request as soon
+    // as it passes the limit, and what came is not kept.
+    void setMaxBodyBytes(std::size_t bytes) { maxBodyBytes_ = bytes; }
+    std::size_t getMaxBodyBytes() const { return maxBodyBytes_; }
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& getTag() const { return tag_; }
 
@@ -42,6 +47,7 @@ private:
     std::string tag_;
     Type type_ = Type::GET;
     RefPtr<Ref> target_;
+    std::size_t maxBodyBytes_ = 0;
     SEL_HttpResponse selector_ = nullptr;
 };
 

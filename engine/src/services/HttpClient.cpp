@@ -29,14 +29,6 @@ bool hasWebScheme(const std::string& url) {
     return startsWith("http://") || startsWith("https://");
 }
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* body = static_cast<std::vector<char>*>(user);
-    body->insert(body->end(), data, data + size * count);
-    return size * count;
-}
-
-long secondsToMs(int seconds) { return seconds > 0 ? static_cast<long>(seconds) * 1000L : 0L; }
-
 } // namespace
 
 struct HttpClient::Transfer {
@@ -44,6 +36,8 @@ struct HttpClient::Transfer {
     CURL* easy = nullptr;
     CURLcode result = CURLE_OK;
     std::vector<char> body;
+    std::size_t maxBody = 0; // 0: no limit
+    bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
     std::string refusal; // set when the request never went out
 
@@ -51,6 +45,26 @@ struct HttpClient::Transfer {
         if (easy) curl_easy_cleanup(easy);
     }
 };
+
+namespace {
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<HttpClient::Transfer*>(user);
+    const std::size_t n = size * count;
+    if (t->maxBody && n > t->maxBody - t->body.size()) {
+        // Returning less than was given ends the transfer with a write error.
+        t->tooLarge = true;
+        t->body.clear();
+        t->body.shrink_to_fit();
+        return 0;
+    }
+    t->body.insert(t->body.end(), data, data + n);
+    return n;
+}
+
+long secondsToMs(int seconds) { return seconds > 0 ? static_cast<long>(seconds) * 1000L : 0L; }
+
+} // namespace
 
 HttpClient& HttpClient::getInstance() {
     static HttpClient client;
@@ -113,7 +127,9 @@ void HttpClient::send(HttpRequest* request) {
     curl_easy_setopt(e, CURLOPT_NOPROXY, kNoProxy);
     curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    t->maxBody = request->getMaxBodyBytes();
+    if (t->maxBody) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
@@ -161,7 +177,9 @@ void HttpClient::deliver(Transfer& t) {
         // A body cut short of its Content-Length ends in CURLE_PARTIAL_FILE, so it fails here too.
         bool completed = t.result == CURLE_OK;
         response->setSucceed(completed && code >= 200 && code < 300);
-        if (!completed) {
+        if (t.tooLarge) {
+            response->setErrorBuffer("the body is larger than " + std::to_string(t.maxBody) + " bytes");
+        } else if (!completed) {
             response->setErrorBuffer(t.error[0] ? t.error : curl_easy_strerror(t.result));
         } else if (!response->isSucceed()) {
             response->setErrorBuffer("HTTP status " + std::to_string(code));
