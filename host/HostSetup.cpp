@@ -47,11 +47,14 @@ bool prepare(const std::string& assetsDir, const std::string& saveDir, const std
         error = "cannot use the save directory " + saveDir;
         return false;
     }
+    // The game tells its own files from the pack's by full paths: a relative save directory would
+    // be looked up inside the pack.
+    const std::string writable = fs::absolute(saveDir, ec).lexically_normal().string();
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setAssetRoot(assetsDir);
-    files.setWritablePath(saveDir);
+    files.setWritablePath(ec ? saveDir : writable);
     engine::Settings& settings = engine::Settings::getInstance();
-    settings.open(saveDir);
+    settings.open(ec ? saveDir : writable);
     if (!siteUrl.empty()) settings.setStringForKey(kSiteUrlKey, siteUrl);
     if (!adServer.empty()) settings.setStringForKey(kAdServerKey, adServer);
     if (!siteUrl.empty() || !adServer.empty()) settings.flush();

@@ -15,7 +15,7 @@ const char* kUsage =
     "              [--site-url URL] [--ad-server URL]\n"
     "  zandelquest play --headless [--stage NAME] [--easy] [--input FILE] [--frames N] [--dump FILE]\n"
     "              [--dump-objects] [--screenshot-at F:FILE.png ...] [--assets DIR] [--save-dir DIR]\n"
-    "              [--site-url URL] [--ad-server URL]\n"
+    "              [--site-url URL] [--ad-server URL] [--realtime]\n"
     "  zandelquest map-info FILE.tmx\n";
 
 bool hasHeadless(int argc, char** argv) {

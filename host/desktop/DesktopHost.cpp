@@ -16,10 +16,20 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
 namespace {
+
+// Without a display SDL falls back to drivers that show nothing; a player would see a game run
+// invisibly. Only a driver the user chose (SDL_VIDEODRIVER) is taken as it is.
+bool windowIsShown() {
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
 
 constexpr int kInitialWidth = 1136; // the design area at twice its size
 constexpr int kInitialHeight = 640;
@@ -278,8 +288,10 @@ int Host::run() {
         return 2;
     }
     renderer_ = engine::SdlRenderer::createWindow("Zandel Quest", kInitialWidth, kInitialHeight, true);
+    if (renderer_ && !windowIsShown()) renderer_.reset();
     if (!renderer_) {
-        std::fprintf(stderr, "zandelquest: cannot open a window (try: zandelquest play --headless)\n");
+        std::fprintf(stderr, "zandelquest: cannot open a window (without a display, play headless: "
+                             "zandelquest play --headless)\n");
         return 1;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);

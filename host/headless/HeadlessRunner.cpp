@@ -16,11 +16,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -43,6 +46,26 @@ void settleHttp() {
         if (http.getPendingCount() > 0) SDL_Delay(1);
     }
 }
+
+// One frame of wall time, for --realtime.
+constexpr std::chrono::nanoseconds kFrameTime{1000000000LL / engine::kFramesPerSecond};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "zandelquest: %s\n", message.c_str());
+    return 2;
+}
+
+// A directory that is removed with everything in it when this goes out of scope.
+struct TempDirectory {
+    explicit TempDirectory(std::string p) : path(std::move(p)) {}
+    ~TempDirectory() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    std::string path;
+};
 
 int padTouchId(char button) { return kPadTouchIdBase + static_cast<int>(std::string("LRAS").find(button)); }
 
@@ -146,6 +169,8 @@ bool parseHeadlessOptions(int argc, char** argv, int first, HeadlessOptions& o, 
             o.easy = true;
         } else if (a == "--dump-objects") {
             o.dumpObjects = true;
+        } else if (a == "--realtime") {
+            o.realtime = true;
         } else if (a == "--stage" || a == "--input" || a == "--dump" || a == "--assets" ||
                    a == "--save-dir" || a == "--site-url" || a == "--ad-server" || a == "--frames" ||
                    a == "--screenshot-at") {
@@ -186,24 +211,25 @@ bool parseHeadlessOptions(int argc, char** argv, int first, HeadlessOptions& o, 
 int runHeadless(const HeadlessOptions& o) {
     InputScript script;
     std::string error;
-    if (!o.inputFile.empty() && !script.load(o.inputFile, error)) {
-        std::fprintf(stderr, "zandelquest: %s\n", error.c_str());
-        return 2;
+    if (!o.inputFile.empty() && !script.load(o.inputFile, error)) return fail(error);
+    const int frames =
+        o.frames > 0 ? o.frames : std::max(kFramesAfterInput, script.lastFrame() + kFramesAfterInput);
+    for (const auto& [frame, file] : o.screenshots) {
+        if (frame > frames)
+            return fail("--screenshot-at " + std::to_string(frame) + ":" + file + ": the run has only " +
+                        std::to_string(frames) + " frames");
+        if (!std::ofstream(file, std::ios::app)) return fail("cannot write the screenshot " + file);
     }
-    std::string saveDir = o.saveDir.empty() ? hostsetup::makeTempDir() : o.saveDir;
+    // A save directory of the runner's own goes when the run ends; a given one is kept.
+    TempDirectory ownSaveDir(o.saveDir.empty() ? hostsetup::makeTempDir() : std::string());
+    const std::string saveDir = o.saveDir.empty() ? ownSaveDir.path : o.saveDir;
     std::string assets = o.assetsDir.empty() ? hostsetup::defaultAssetsDir() : o.assetsDir;
-    if (saveDir.empty() || !hostsetup::prepare(assets, saveDir, o.siteUrl, o.adServer, error)) {
-        std::fprintf(stderr, "zandelquest: %s\n",
-                     error.empty() ? "cannot make a save directory" : error.c_str());
-        return 2;
-    }
+    if (saveDir.empty() || !hostsetup::prepare(assets, saveDir, o.siteUrl, o.adServer, error))
+        return fail(error.empty() ? "cannot make a save directory" : error);
     std::ofstream dump;
     if (!o.dumpFile.empty()) {
         dump.open(o.dumpFile, std::ios::trunc);
-        if (!dump) {
-            std::fprintf(stderr, "zandelquest: cannot write %s\n", o.dumpFile.c_str());
-            return 2;
-        }
+        if (!dump) return fail("cannot write " + o.dumpFile);
     }
 
     engine::AudioEngine::getInstance().setHeadless(true);
@@ -223,31 +249,45 @@ int runHeadless(const HeadlessOptions& o) {
         shots[frame].push_back(file);
     std::unique_ptr<engine::SdlRenderer> renderer;
 
-    int frames =
-        o.frames > 0 ? o.frames : std::max(kFramesAfterInput, script.lastFrame() + kFramesAfterInput);
     engine::Director& d = engine::Director::getInstance();
     int status = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (int frame = 1; frame <= frames && !d.isEnded(); ++frame) {
         for (const InputEvent& e : script.eventsAt(frame))
             apply(e);
         commands.clear();
-        settleHttp();
+        if (o.realtime) {
+            std::this_thread::sleep_until(start + frame * kFrameTime);
+        } else {
+            settleHttp();
+        }
         d.step();
         if (dump.is_open()) dump << dumpRecord(d.getFrameCount(), o.dumpObjects, commands) << '\n';
         auto shot = shots.find(frame);
         if (shot != shots.end()) {
             if (!renderer) renderer = engine::SdlRenderer::createHeadless(kFrameWidth, kFrameHeight);
             if (!renderer) {
-                status = 1;
+                std::fprintf(stderr, "zandelquest: no renderer for the screenshots of frame %d\n", frame);
+                status = 2;
                 continue;
             }
             d.drawScene(*renderer);
             for (const std::string& file : shot->second)
-                if (!savePng(*renderer, file)) status = 1;
+                if (!savePng(*renderer, file)) {
+                    std::fprintf(stderr, "zandelquest: cannot write the screenshot %s\n", file.c_str());
+                    status = 2;
+                }
         }
     }
     engine::setMessageBoxHandler({});
     d.reset();
     renderer.reset();
+    if (dump.is_open()) {
+        dump.close();
+        if (!dump) {
+            std::fprintf(stderr, "zandelquest: writing %s failed\n", o.dumpFile.c_str());
+            status = 2;
+        }
+    }
     return status;
 }

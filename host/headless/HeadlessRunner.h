@@ -5,7 +5,8 @@
 #include <vector>
 
 // Plays the game at a fixed 60 frames per second with no window and no sound device, as fast as
-// it can: scripted input in, a JSON Lines dump and screenshots out.
+// it can (or, with `realtime`, at the pace of a device): scripted input in, a JSON Lines dump and
+// screenshots out.
 struct HeadlessOptions {
     std::string stage;
     bool easy = false;
@@ -18,6 +19,8 @@ struct HeadlessOptions {
     std::string saveDir;
     std::string siteUrl;
     std::string adServer;
+    // Frames paced at 60 a second of wall time, HTTP not waited for: as on a device.
+    bool realtime = false;
 };
 
 // Parses the options after "play --headless"; false with a message on a bad option.

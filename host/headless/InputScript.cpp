@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -104,14 +109,23 @@ bool InputScript::parse(const std::string& text, std::string& error) {
 }
 
 bool InputScript::load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = path + ": is a directory, not an input file";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = path + ": cannot be read";
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!parse(text.str(), error)) {
+    std::ostringstream read;
+    read << file.rdbuf();
+    std::string text = read.str();
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+    if (!parse(text, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -38,11 +38,16 @@ int printMapInfo(const std::string& file) {
     namespace fs = std::filesystem;
     engine::Director::getInstance().setContentScaleFactor(kContentScale);
     fs::path path(file);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        std::fprintf(stderr, "zandelquest: %s: no such map file\n", file.c_str());
+        return 2;
+    }
     engine::FileUtils::getInstance().setAssetRoot(path.has_parent_path() ? path.parent_path().string() : ".");
     engine::TMXTiledMap* map = engine::TMXTiledMap::create(path.filename().string());
     if (!map) {
         std::fprintf(stderr, "zandelquest: %s cannot be loaded\n", file.c_str());
-        return 1;
+        return 2;
     }
     std::string out = "{\"file\":" + json::quote(file);
     out += ",\"sizeInTiles\":" + sizeJson(map->getMapSize());

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace {
 
@@ -149,6 +150,49 @@ TEST(EndToEnd, BadInputFileIsRefusedWithItsLineNumber) {
     e2e::Run run = e2e::play("--stage 1-1 --input " + path, dir);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.log.find("line 2: unknown event 'hop'"), std::string::npos) << run.log;
+}
+
+TEST(EndToEnd, CommandLineMistakesAreClearErrorsWithExitCodeTwo) {
+    const std::string dir = e2e::tempDir();
+    struct Case {
+        const char* name;
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {"an input that is a directory", "--input " + dir, "is a directory"},
+        {"a screenshot after the last frame", "--frames 10 --screenshot-at 20:" + dir + "/late.png",
+         "the run has only 10 frames"},
+        {"a screenshot that cannot be written", "--frames 10 --screenshot-at 5:" + dir + "/no/such/dir/x.png",
+         "cannot write the screenshot"},
+    };
+    for (const Case& c : cases) {
+        e2e::Run run = e2e::play(c.args, dir);
+        EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.log;
+        EXPECT_NE(run.log.find(c.message), std::string::npos) << c.name << "\n" << run.log;
+    }
+    const std::string mapInfo = e2e::binary() + " map-info " + dir + "/missing.tmx 2>" + dir + "/err.txt";
+    const int status = std::system(mapInfo.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "map-info on a missing file";
+}
+
+TEST(EndToEnd, AnInputWithAByteOrderMarkPlaysAndTheRunnersOwnSaveDirectoryGoes) {
+    const std::string dir = e2e::tempDir();
+    const std::string input = dir + "/bom.txt";
+    std::ofstream(input) << "\xEF\xBB\xBF# recorded on a desktop\n1 press R\n";
+    // The runner makes its own save directory in TMPDIR when it is given none.
+    const std::string tmp = dir + "/tmp";
+    std::filesystem::create_directory(tmp);
+    const std::string cmd = "TMPDIR=" + tmp + " " + e2e::binary() +
+                            " play --headless --stage 1-1 --frames 30 --input " + input + " --dump " + dir +
+                            "/dump.jsonl 2>" + dir + "/log.txt";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream dump(dir + "/dump.jsonl");
+    std::string last;
+    for (std::string line; std::getline(dump, line);)
+        last = line;
+    EXPECT_GT(std::stof(e2e::field(last, "moveX")), 0) << "the first line's press was read: " << last;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the runner's save directory is removed at exit";
 }
 
 } // namespace

@@ -102,7 +102,6 @@ TEST_F(StageCheckerTest, EachBreachIsReportedWithItsObject) {
         {"not_a_map.tmx", {"map: the map does not load"}},
         {"bad_objects.tmx",
          {"enemy 0 \"yuka\": needs \"param1\" 1 or 3 (has \"2\")",
-          "enemy 0 \"yuka\": needs the property \"collision\"",
           "enemy 1 \"stone\": needs \"param1\" from 1 to 4 (has \"5\")",
           "enemy 2 \"liftx\": needs the property \"lift\"",
           "enemy 3 \"penkihati\": belongs on a stage whose SPLAYER is BLIND",

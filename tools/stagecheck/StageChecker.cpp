@@ -278,8 +278,8 @@ private:
                 report(who, std::string("needs the property \"") + key + "\" (" + why + ")");
         };
         if (name == "yuka") {
+            // Without "collision" it is the floor that gives way under the hero; with it, a safe one.
             if (param != "1" && param != "3") report(who, "needs \"param1\" 1 or 3 (has \"" + param + "\")");
-            needs("collision", "the hero stands on it");
         } else if (name == "stone" || name == "fallstone") {
             paramIn(1, 4);
         } else if (name == "liftx" || name == "liftx2") {
