@@ -241,6 +241,8 @@ TEST_F(ShootersAndSpawnersTest, FireballsAndPenguinsHitWithTheirNarrowerBoxes) {
     } cases[] = {
         {"fireball 18 right: its box starts 0.4 w left of the centre", kFireball, {1018, 37.5f}, 1, false},
         {"fireball 16 right", kFireball, {1016, 37.5f}, 1, true},
+        {"fireball 18 left: its box is 0.8 w wide", kFireball, {982, 37.5f}, 1, false},
+        {"fireball 16 left", kFireball, {984, 37.5f}, 1, true},
         {"fireball below the feet: its box is the lower 70 %", kFireball, {1000, 20}, 1, false},
         {"fireball a little higher", kFireball, {1000, 23}, 1, true},
         {"penguin 18 right facing left: the fifth in front is left out", kPenguin, {1018, 37.5f}, -1, false},
