@@ -76,6 +76,9 @@ public:
     // Bounces after stamping an object; boundJump is the same without the sound.
     void atackedJump();
     void boundJump();
+    // Ends the stage as cleared, raising the progress to `stage`: the clear events, and the final
+    // opponent once it has carried the hero out of the top of the map.
+    void clear(int stage);
 
     // The hero's box in map points.
     engine::Rect box() const;
@@ -125,7 +128,6 @@ protected:
     // The stage endings; each stops the hero for good.
     void stop();
     void warp(const std::string& stage);
-    void clear(int stage);
     void retire();
 
     GameSceneLayer* scene() const;
