@@ -1,12 +1,16 @@
 #include "GameSceneLayer.h"
 
+#include "BlindLayer.h"
 #include "ControlLayer.h"
 #include "EnemyData/Enemy.h"
 #include "EnemyData/GetEnemy.h"
 #include "GameManager.h"
 #include "NativeUtility.h"
 #include "Random.h"
+#include "RevZandel.h"
 #include "SceneFactory.h"
+#include "ScopeLayer.h"
+#include "SdwZandel.h"
 #include "Zandel.h"
 
 #include "engine/AudioEngine.h"
@@ -92,7 +96,11 @@ const char* GameSceneLayer::bannerPictureFor(const std::string& stageName) {
     return number % 2 == 1 ? "bannerA.png" : "bannerB.png";
 }
 
-Zandel* GameSceneLayer::createHero(const std::string&) { return Zandel::create(); }
+Zandel* GameSceneLayer::createHero(const std::string& stageName) {
+    if (stageName == "4-4") return RevZandel::create();
+    if (stageName == "5-2" || stageName == "5-3") return SdwZandel::create();
+    return Zandel::create();
+}
 
 // --- entering
 
@@ -253,9 +261,14 @@ void GameSceneLayer::addOverlay() {
             bannerLayer->addChild(banner);
         }
         addChild(bannerLayer, kZOverlay);
-    } else if (overlay == "BLIND" || overlay == "SCOPE") {
-        engine::log("stage %s: the %s overlay is not available yet; the stage plays without it",
-                    areaName->getCString(), overlay.c_str());
+    } else if (overlay == "BLIND") {
+        blindLayer = BlindLayer::create();
+        addChild(blindLayer, kZOverlay);
+    } else if (overlay == "SCOPE") {
+        if (ScopeLayer* scope = ScopeLayer::create()) { // without its picture the stage plays without it
+            addChild(scope, kZOverlay);
+            scope->setPosition(win.width * kScopeStartX, kScopeStartY);
+        }
     }
 }
 
@@ -370,8 +383,21 @@ void GameSceneLayer::writePosition() {
     }
 }
 
-void GameSceneLayer::addBlindCell(const engine::Vec2&) {
-    // Stages are played without the blind overlay for now, so there is nothing to paint.
+void GameSceneLayer::addBlindCell(const engine::Vec2& mapPoint) {
+    if (!blindLayer) {
+        if (!noBlindLogged_) {
+            noBlindLogged_ = true;
+            engine::log("stage %s: paint thrown on a stage without the blind; nothing is painted",
+                        areaName ? areaName->getCString() : "");
+        }
+        return;
+    }
+    // Where the point is on the screen now: the square stays there however the view scrolls.
+    const engine::Vec2 p{mapPoint.x + tileMap->getPositionX(), mapPoint.y + kMapY};
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    const float gridWidth = static_cast<int>(win.width / BlindLayer::kCellSize + 1) * BlindLayer::kCellSize;
+    const float gridHeight = static_cast<int>(win.height / BlindLayer::kCellSize + 1) * BlindLayer::kCellSize;
+    if (p.x >= 0 && p.x < gridWidth && p.y >= 0 && p.y < gridHeight) blindLayer->addBlind(p);
 }
 
 // --- leaving

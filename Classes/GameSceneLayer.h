@@ -8,6 +8,7 @@
 
 #include <string>
 
+class BlindLayer;
 class ControlLayer;
 class Zandel;
 namespace engine {
@@ -39,6 +40,10 @@ public:
     static constexpr int kZOverlay = 30;
     static constexpr int kZHud = 40;
     static constexpr int kZPad = 50;
+
+    // Where the scope overlay starts: this fraction of the window width, and this height.
+    static constexpr float kScopeStartX = 0.2f;
+    static constexpr float kScopeStartY = 125;
 
     // A new scene holding a new stage layer; the layer stays empty until the scene is entered.
     static engine::Scene* scene();
@@ -79,8 +84,8 @@ public:
     engine::RefPtr<engine::Layer> bgLayer1;
     engine::RefPtr<engine::Layer> bgColorLayer;
     engine::RefPtr<engine::Layer> bgLayer3;
-    // The blind overlay is not built yet: "BLIND" stages play without it.
-    engine::RefPtr<engine::Layer> blindLayer;
+    // Only on a stage whose "SPLAYER" is "BLIND".
+    engine::RefPtr<BlindLayer> blindLayer;
     engine::LabelBMFont* lifeLabel = nullptr; // a child of the heads-up display
     int diedExit = 0;
     engine::RefPtr<ControlLayer> controlLayer;
@@ -88,7 +93,8 @@ public:
     // The banner picture for a stage name: the digit at index 2 (the stage number of "2-3"), odd
     // or even; a name too short to hold it, or any other character, counts as 0.
     static const char* bannerPictureFor(const std::string& stageName);
-    // The hero class of a stage; the variants of "4-4", "5-2" and "5-3" are plain heroes for now.
+    // The hero class of a stage: the reversible hero on "4-4", the one swept by the darkness on
+    // "5-2" and "5-3", the plain one elsewhere.
     static Zandel* createHero(const std::string& stageName);
 
 protected:
@@ -110,4 +116,6 @@ private:
     void scrollBackgrounds();
     // False on a stage whose map could not be used: nothing was built and nothing runs.
     bool built_ = false;
+    // Paint on a stage without the blind is said once.
+    bool noBlindLogged_ = false;
 };

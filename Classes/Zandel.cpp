@@ -56,8 +56,7 @@ engine::Action* uprightTurn(float degrees) { return engine::OrbitCamera::create(
 
 } // namespace
 
-template <class Visit>
-bool Zandel::visitSolids(Visit visit) const {
+bool Zandel::visitSolids(const std::function<bool(const Enemy*)>& visit) const {
     if (!solidObjects) return false;
     for (engine::Ref* entry : *solidObjects) {
         const auto* object = dynamic_cast<const Enemy*>(entry);
@@ -134,8 +133,7 @@ void Zandel::loop() {
         jumpHeld = 0;
     }
     fall();
-    if (speedY < 0) hitCeiling();
-    standOnFloor();
+    hitCeilingAndFloor();
     spinPropeller();
     land();
     eventCheck();
@@ -148,8 +146,21 @@ void Zandel::loop() {
 void Zandel::walkLeft() {
     const float w = getContentSize().width;
     mapPos.x -= kWalkSpeed;
-    setFlipX(true);
+    face(true);
     if (mapPos.x - w / 2 < kLeftBound) mapPos.x = w / 2 + kLeftBound;
+    blockLeft();
+}
+
+void Zandel::walkRight() {
+    mapPos.x += kWalkSpeed;
+    face(false);
+    blockRight();
+}
+
+void Zandel::face(bool left) { setFlipX(left); }
+
+void Zandel::blockLeft() {
+    const float w = getContentSize().width;
     const engine::Vec2 dl = getMapCellDL();
     if (isSolidCell(getMapCellUL()) || isSolidCell(dl)) mapPos.x = (dl.x + 1) * kCell + w / 2;
     // Every object is tested, each against the x the ones before it left.
@@ -160,10 +171,8 @@ void Zandel::walkLeft() {
     });
 }
 
-void Zandel::walkRight() {
+void Zandel::blockRight() {
     const float w = getContentSize().width;
-    mapPos.x += kWalkSpeed;
-    setFlipX(false);
     const engine::Vec2 dr = getMapCellDR();
     if (isSolidCell(getMapCellUR()) || isSolidCell(dr)) mapPos.x = dr.x * kCell - w / 2;
     visitSolids([&](const Enemy* object) {
@@ -204,48 +213,74 @@ void Zandel::jump() {
     jumpHeld = 1;
 }
 
-void Zandel::fall() {
-    float dy = 0;
-    if (checkSetLand()) {
-        dy = speedY; // standing: no gravity, only a take-off moves
-    } else if (hoverFrames > 0) {
+void Zandel::fall() { mapPos.y -= fallDistance(); }
+
+float Zandel::fallDistance() {
+    if (checkSetLand()) return speedY; // standing: no gravity, only a take-off moves
+    if (hoverFrames > 0) {
         --hoverFrames;
         speedY = 0;
-    } else {
-        speedY = speedY + kGravity;
-        if (speedY > kMaxFallSpeed) speedY = kMaxFallSpeed;
-        dy = speedY;
+        return 0;
     }
-    mapPos.y -= dy;
+    speedY = speedY + kGravity;
+    if (speedY > kMaxFallSpeed) speedY = kMaxFallSpeed;
+    return speedY;
+}
+
+void Zandel::hitCeilingAndFloor() {
+    if (speedY < 0) hitCeiling();
+    standOnFloor();
 }
 
 void Zandel::hitCeiling() {
+    if (putHeadUnderCeilingTiles()) bumpHead();
     const float h = getContentSize().height;
-    const engine::Vec2 ul = getMapCellUL();
-    if (isSolidCell(ul) || isSolidCell(getMapCellUR())) {
-        mapPos.y = (kBottomRow - ul.y) * kCell - h / 2;
-        speedY = kHeadBumpSpeed;
-        audio().playEffect(kHeadBumpSound);
-    }
     visitSolids([&](const Enemy* object) {
         if (!overlapsObject(box(), object)) return false;
         mapPos.y = object->mapPos.y - object->getContentSize().height / 2 - h / 2;
-        speedY = kHeadBumpSpeed;
-        audio().playEffect(kHeadBumpSound);
+        bumpHead();
         return true;
     });
 }
 
 void Zandel::standOnFloor() {
-    const float h = getContentSize().height;
+    putFeetOnFloorTiles();
+    standOnSolids();
+}
+
+bool Zandel::putHeadUnderCeilingTiles() {
+    const engine::Vec2 ul = getMapCellUL();
+    if (!isSolidCell(ul) && !isSolidCell(getMapCellUR())) return false;
+    mapPos.y = hangingY(ul.y);
+    return true;
+}
+
+bool Zandel::putFeetOnFloorTiles() {
     const engine::Vec2 dl = getMapCellDL();
-    if (isSolidCell(dl) || isSolidCell(getMapCellDR())) mapPos.y = (kBottomRow - dl.y + 1) * kCell + h / 2;
+    if (!isSolidCell(dl) && !isSolidCell(getMapCellDR())) return false;
+    mapPos.y = standingY(dl.y);
+    return true;
+}
+
+void Zandel::standOnSolids() {
+    const float h = getContentSize().height;
     visitSolids([&](const Enemy* object) {
         if (!overlapsObject(box(), object)) return false;
         mapPos.y = object->mapPos.y + object->getContentSize().height / 2 + h / 2;
         return true;
     });
 }
+
+void Zandel::bumpHead() {
+    speedY = kHeadBumpSpeed;
+    audio().playEffect(kHeadBumpSound);
+}
+
+float Zandel::standingY(float row) const {
+    return (kBottomRow - row + 1) * kCell + getContentSize().height / 2;
+}
+
+float Zandel::hangingY(float row) const { return (kBottomRow - row) * kCell - getContentSize().height / 2; }
 
 void Zandel::spinPropeller() {
     if (ability != kAbilityPropeller || airActionUsed != 0) return;
@@ -259,10 +294,12 @@ void Zandel::land() {
     airActionUsed = 0;
     hoverFrames = 0;
     speedY = 0;
-    if (ability == kAbilityPropeller) {
-        stopAllActions();
-        runAction(uprightTurn(0));
-    }
+    if (ability == kAbilityPropeller) stopPropellerSpin();
+}
+
+void Zandel::stopPropellerSpin() {
+    stopAllActions();
+    runAction(uprightTurn(0));
 }
 
 void Zandel::dropGoneSolids() {
@@ -278,15 +315,22 @@ void Zandel::checkRetire() {
     if (stage && stage->retireInput) retire();
 }
 
-bool Zandel::checkSetLand() {
+bool Zandel::checkSetLand() { return !feetInBottomRow() && (standsOnFloorTile() || standsOnSolid()); }
+
+// With the feet in the bottom row there is nothing below to stand on, not even an object.
+bool Zandel::feetInBottomRow() const { return getMapCellDL().y == kBottomRow; }
+
+// Feet exactly on the top edge of a solid tile.
+bool Zandel::standsOnFloorTile() const {
     const engine::Vec2 dl = getMapCellDL();
-    if (dl.y == kBottomRow) return false;
     const engine::Vec2 dr = getMapCellDR();
     const float h = getContentSize().height;
-    if ((isSolidCell({dl.x, dl.y + 1}) || isSolidCell({dr.x, dr.y + 1})) &&
-        mapPos.y == h / 2 + (kBottomRow - dr.y) * kCell)
-        return true;
-    // On a solid object: the box lowered a little overlaps it.
+    return (isSolidCell({dl.x, dl.y + 1}) || isSolidCell({dr.x, dr.y + 1})) &&
+           mapPos.y == h / 2 + (kBottomRow - dr.y) * kCell;
+}
+
+// On a solid object: the box lowered a little overlaps it.
+bool Zandel::standsOnSolid() const {
     engine::Rect lowered = box();
     lowered.origin.y = static_cast<float>(lowered.origin.y - 0.1);
     return visitSolids([&](const Enemy* object) { return overlapsObject(lowered, object); });
@@ -327,10 +371,11 @@ bool Zandel::checkEventCollision(engine::Dictionary* event, int type) const {
     return false;
 }
 
-void Zandel::eventCheck() {
-    if (mapPos.y < kFallOutY) dead(kDeathFall); // and the events are still looked at
+void Zandel::eventCheck() { checkEvents(mapPos.y < kFallOutY, GameManager::sharedManager()->isEasymode()); }
+
+void Zandel::checkEvents(bool fellOut, bool slowConveyors) {
+    if (fellOut) dead(kDeathFall); // and the events are still looked at
     if (!eventGroup) return;
-    const bool easy = GameManager::sharedManager()->isEasymode();
     for (engine::Ref* entry : *eventGroup->getObjects()) {
         auto* event = dynamic_cast<engine::Dictionary*>(entry);
         if (!event) break;
@@ -338,7 +383,7 @@ void Zandel::eventCheck() {
         if (name == "move" && checkEventCollision(event, 2) && checkSetLand()) {
             // Conveyors: easy mode slows those that carry the hero to the right.
             const int speed = std::atoi(event->stringForKey("move").c_str());
-            mapPos.x += speed >= 1 && easy ? 2 : speed;
+            mapPos.x += speed >= 1 && slowConveyors ? 2 : speed;
         } else if (name == "death" && checkEventCollision(event, 2)) {
             dead(std::atoi(event->stringForKey("move").c_str()));
         } else if (name == "warp" && checkEventCollision(event, 1)) {
@@ -398,7 +443,7 @@ void Zandel::retire() {
     audio().stopBackgroundMusic();
     GameManager::sharedManager()->bgmStarted = 0;
     // Not a death: nothing is counted and no interstitial follows.
-    NativeUtility::saveScreenShot();
+    if (capturesRetireScreen()) NativeUtility::saveScreenShot();
     if (engine::Scene* next = SceneFactory::miss())
         engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kMissFadeSeconds, next));
 }

@@ -7,6 +7,7 @@
 #include "engine/TMXTiledMap.h"
 #include "engine/Value.h"
 
+#include <functional>
 #include <string>
 
 class Enemy;
@@ -113,17 +114,49 @@ public:
 protected:
     Zandel();
 
-    // The steps of loop(), in order.
+    // The steps of loop(), in order. The hero variants change the virtual ones (or the parts
+    // these are made of) and share the rest.
     void walkLeft();
     void walkRight();
     void jump();
-    void fall();
-    void hitCeiling();
-    void standOnFloor();
-    void spinPropeller();
+    virtual void fall();
+    virtual void hitCeilingAndFloor(); // the ceiling while climbing, then the floor
+    virtual void spinPropeller();
     void land();
     void dropGoneSolids();
     void checkRetire();
+
+    // --- the parts of the steps
+    // Mirrors the picture for a hero facing left.
+    virtual void face(bool left);
+    // The walls and solid objects that stop a step to the left / right.
+    virtual void blockLeft();
+    virtual void blockRight();
+    // How far the hero falls this frame (map points, downward): gravity, hovering or a take-off.
+    float fallDistance();
+    void hitCeiling();
+    void standOnFloor();
+    // The head against a solid tile above / the feet on a solid tile below: snaps y and says
+    // whether it did.
+    bool putHeadUnderCeilingTiles();
+    bool putFeetOnFloorTiles();
+    void standOnSolids();
+    void bumpHead();
+    // The y at which the hero's feet stand on the top edge of a cell of row `row`.
+    float standingY(float row) const;
+    // The y at which the hero's head touches the bottom edge of a cell of row `row`.
+    float hangingY(float row) const;
+    // Undoes the endless propeller spin on landing.
+    virtual void stopPropellerSpin();
+    // Whether a retire captures the screen for sharing.
+    virtual bool capturesRetireScreen() const { return true; }
+    // The map's events; a hero below the map (fellOut) dies, and in easy mode (slowConveyors)
+    // conveyors to the right carry it more slowly.
+    void checkEvents(bool fellOut, bool slowConveyors);
+    // The parts of checkSetLand.
+    bool feetInBottomRow() const;
+    bool standsOnFloorTile() const;
+    bool standsOnSolid() const;
 
     // The stage endings; each stops the hero for good.
     void stop();
@@ -135,6 +168,5 @@ protected:
     // Whether the hero's box overlaps the box of a solid object (both in map points).
     static bool overlapsObject(const engine::Rect& heroBox, const Enemy* object);
     // Calls visit(object) for the solid objects in order until it returns true; true if it did.
-    template <class Visit>
-    bool visitSolids(Visit visit) const;
+    bool visitSolids(const std::function<bool(const Enemy*)>& visit) const;
 };
