@@ -130,6 +130,11 @@ void GameSceneLayer::onEnter() {
     startMusic();
     built_ = true;
     schedule(ENGINE_SCHEDULE(GameSceneLayer::gameloop));
+    if (!hasStart_) {
+        // Nowhere to stand: the hero falls out of the stage at once, as from a pit.
+        engine::log("stage %s: the map has no start; the hero falls", areaName->getCString());
+        hero->dead(Zandel::kDeathFall);
+    }
 }
 
 bool GameSceneLayer::loadMap() {
@@ -151,14 +156,44 @@ bool GameSceneLayer::loadMap() {
         tileMap = nullptr;
         return false;
     }
+    if (!objectsWithinReach(stage)) {
+        tileMap = nullptr;
+        collisionLayer = nullptr;
+        return false;
+    }
     engine::TMXLayer* terrain = tileMap->layerNamed("Ecollision");
     terrainLayer = terrain ? terrain : collisionLayer.get();
     tileMap->setPosition(0, kMapY);
     return true;
 }
 
+bool GameSceneLayer::objectsWithinReach(const std::string& stage) const {
+    // Every cell look-up turns a position into whole cells: a position far outside any map (or not
+    // a number) cannot be one, and the map is taken for broken.
+    for (const char* groupName : {"event", "enemy"}) {
+        engine::TMXObjectGroup* group = tileMap->objectGroupNamed(groupName);
+        if (!group) continue;
+        for (engine::Ref* entry : *group->getObjects()) {
+            auto* object = dynamic_cast<engine::Dictionary*>(entry);
+            if (!object) continue;
+            for (const char* key : {"x", "y", "width", "height"}) {
+                const double v = std::atof(object->stringForKey(key).c_str());
+                if (!std::isfinite(v) || std::fabs(v) > kMaxObjectCoordinate) {
+                    engine::log("stage %s: the map is broken: an object of \"%s\" has %s = %s", stage.c_str(),
+                                groupName, key, object->stringForKey(key).c_str());
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 void GameSceneLayer::leaveBrokenStage() {
-    // A stage that cannot be played goes back to where stages are chosen.
+    // A stage that cannot be played goes back to where stages are chosen. Music a warp carried in
+    // stops here, so that the next stage starts its own.
+    engine::AudioEngine::getInstance().stopBackgroundMusic();
+    GameManager::sharedManager()->bgmStarted = 0;
     if (engine::Scene* next = SceneFactory::stageSelect()) engine::Director::getInstance().replaceScene(next);
 }
 
@@ -208,14 +243,15 @@ void GameSceneLayer::addBackgrounds() {
 void GameSceneLayer::addHero() {
     hero = createHero(areaName->getString());
     hero->initZandel(tileMap);
-    // The start is the first event object that carries a "start" property; without one the hero
-    // stays at (0, 0) and falls out of the map.
+    // The start is the first event object that carries a "start" property.
+    hasStart_ = false;
     if (engine::TMXObjectGroup* events = tileMap->objectGroupNamed("event")) {
         for (engine::Ref* entry : *events->getObjects()) {
             auto* object = dynamic_cast<engine::Dictionary*>(entry);
             if (!object || !object->hasKey("start")) continue;
             hero->mapPos = {static_cast<float>(object->valueForKey("x")->floatValue() * 0.5),
                             static_cast<float>(object->valueForKey("y")->floatValue() * 0.5)};
+            hasStart_ = true;
             break;
         }
     }

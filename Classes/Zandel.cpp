@@ -374,6 +374,13 @@ bool Zandel::checkEventCollision(engine::Dictionary* event, int type) const {
 void Zandel::eventCheck() { checkEvents(mapPos.y < kFallOutY, GameManager::sharedManager()->isEasymode()); }
 
 void Zandel::checkEvents(bool fellOut, bool slowConveyors) {
+    // A clear or a warp that this scan finds after a death of the same scan still ends the stage:
+    // like every ending it stops the hero's schedules, and with them the death's transition. The
+    // death stays counted, once.
+    const bool stoppedBefore = state == kStopped;
+    auto endAfterThisScansDeath = [&] {
+        if (state == kStopped && !stoppedBefore) state = kPlaying;
+    };
     if (fellOut) dead(kDeathFall); // and the events are still looked at
     if (!eventGroup) return;
     for (engine::Ref* entry : *eventGroup->getObjects()) {
@@ -387,9 +394,11 @@ void Zandel::checkEvents(bool fellOut, bool slowConveyors) {
         } else if (name == "death" && checkEventCollision(event, 2)) {
             dead(std::atoi(event->stringForKey("move").c_str()));
         } else if (name == "warp" && checkEventCollision(event, 1)) {
+            endAfterThisScansDeath();
             warp(event->stringForKey("warp"));
             return;
         } else if (name == "clear" && checkEventCollision(event, 1)) {
+            endAfterThisScansDeath();
             clear(std::atoi(event->stringForKey("clear").c_str()));
             return;
         }
