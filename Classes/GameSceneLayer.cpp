@@ -359,16 +359,17 @@ void GameSceneLayer::gameloop(float) {
     // From the last entry to the first, over the list as it was when the pass began: objects that
     // an object's loop adds wait for the next frame, and one that has left the list meanwhile is
     // not run again.
-    std::vector<engine::RefPtr<Enemy>> pass;
-    pass.reserve(objects->count());
-    for (engine::Ref* entry : *objects)
-        pass.emplace_back(dynamic_cast<Enemy*>(entry));
-    for (auto it = pass.rbegin(); it != pass.rend(); ++it) {
-        Enemy* object = *it;
-        if (!object || !objects->containsObject(object)) continue;
+    // Only this loop takes objects out of the list, each after its own turn, so every object of
+    // the pass is still in it when its turn comes. The pass holds them, so that none goes while it
+    // runs, and keeps its storage from frame to frame.
+    for (const auto& entry : *objects)
+        pass_.emplace_back(static_cast<Enemy*>(entry.get()));
+    for (auto it = pass_.rbegin(); it != pass_.rend(); ++it) {
+        Enemy* object = it->get();
         object->loop();
         if (object->state == Enemy::kGone) objects->removeObject(object);
     }
+    pass_.clear();
 
     writePosition();
     scrollBackgrounds();
@@ -406,9 +407,8 @@ void GameSceneLayer::writePosition() {
     placeMapAndHero(tileMap, hero);
     const float mapX = tileMap->getPositionX();
     const bool stopped = hero->state == Zandel::kStopped;
-    for (engine::Ref* entry : *objects) {
-        auto* object = dynamic_cast<Enemy*>(entry);
-        if (!object) break;
+    for (const auto& entry : *objects) {
+        auto* object = static_cast<Enemy*>(entry.get());
         if (!object->isActive) continue;
         object->setPosition(object->mapPos.x + mapX, object->mapPos.y + kMapY);
         // The frame in which the stage ends freezes every awake object where it is.

@@ -7,9 +7,11 @@
 #include "engine/Value.h"
 
 #include <string>
+#include <vector>
 
 class BlindLayer;
 class ControlLayer;
+class Enemy;
 class Zandel;
 namespace engine {
 class LabelBMFont;
@@ -122,6 +124,8 @@ private:
     // False on a stage whose map could not be used: nothing was built and nothing runs.
     bool built_ = false;
     bool hasStart_ = false;
+    // The objects of one frame's pass (every entry of `objects` is a stage object).
+    std::vector<engine::RefPtr<Enemy>> pass_;
     // Paint on a stage without the blind is said once.
     bool noBlindLogged_ = false;
 };
