@@ -58,8 +58,9 @@ engine::Action* uprightTurn(float degrees) { return engine::OrbitCamera::create(
 
 bool Zandel::visitSolids(const std::function<bool(const Enemy*)>& visit) const {
     if (!solidObjects) return false;
-    for (engine::Ref* entry : *solidObjects) {
-        const auto* object = dynamic_cast<const Enemy*>(entry);
+    for (const auto& entry : *solidObjects) {
+        // Only stage objects are made solid.
+        const auto* object = static_cast<const Enemy*>(entry.get());
         if (!object) break; // the list ends at its first empty entry
         if (visit(object)) return true;
     }
