@@ -175,6 +175,21 @@ TEST(EndToEnd, CommandLineMistakesAreClearErrorsWithExitCodeTwo) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "map-info on a missing file";
 }
 
+TEST(EndToEnd, MapInfoFollowsAUsersMapToTilesetsBesideItsFolder) {
+    // The map names "../tiles.tsx" and "../art/sky.png", outside its own folder.
+    const std::string dir = e2e::tempDir();
+    const std::string cmd = e2e::binary() + " map-info " + ZQ_FIXTURES +
+                            "/tmx-project/game/maps/climb.tmx >" + dir + "/out.json 2>" + dir + "/err.txt";
+    const int status = std::system(cmd.c_str());
+    std::ifstream err(dir + "/err.txt"), out(dir + "/out.json");
+    std::stringstream log, json;
+    log << err.rdbuf();
+    json << out.rdbuf();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log.str();
+    EXPECT_NE(json.str().find("{\"name\":\"ground\",\"visible\":true,\"tiles\":3}"), std::string::npos)
+        << json.str();
+}
+
 TEST(EndToEnd, AnInputWithAByteOrderMarkPlaysAndTheRunnersOwnSaveDirectoryGoes) {
     const std::string dir = e2e::tempDir();
     const std::string input = dir + "/bom.txt";
