@@ -123,7 +123,11 @@ TEST_P(Replay, GivesTheRecordedOutcomeFrameAndFinalState) {
     ASSERT_FALSE(first.dump.empty()) << first.log;
     ASSERT_EQ(first.dump, second.dump) << "two runs of the same input differ";
     const int outcome = firstWhere(first.dump, stageEnded) + 1;
-    const uint64_t h = e2e::hash(first.dump.back());
+    // The state in which the stage ended (the hero, the objects' count, the sounds) and the state
+    // the run ends in (the scene that followed).
+    const std::string& ended =
+        outcome > 0 ? first.dump[static_cast<std::size_t>(outcome - 1)] : first.dump.back();
+    const uint64_t h = e2e::hash(ended + first.dump.back());
     std::printf("replay %s %s: outcome frame %d, final hash %" PRIu64 "\n", row.stage.c_str(),
                 row.input.c_str(), outcome, h);
     if (row.outcomeFrame >= 0) {
