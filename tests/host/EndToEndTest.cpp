@@ -114,6 +114,11 @@ std::vector<ReplayRow> replayRows() {
     return rows;
 }
 
+// CTest lists a row by its stage and input, not by its bytes.
+void PrintTo(const ReplayRow& row, std::ostream* out) {
+    *out << row.stage << " " << row.input << row.options;
+}
+
 struct Replay : ::testing::TestWithParam<ReplayRow> {};
 
 TEST_P(Replay, GivesTheRecordedOutcomeFrameAndFinalState) {
