@@ -110,11 +110,12 @@ Texture2D* atlasTexture(const std::string& plistPath, const Dictionary* metadata
                                        ? dot
                                        : plistPath.size()) +
                ".png";
-        return TextureCache::getInstance().addImage(name);
+        return TextureCache::getInstance().addImageDeferred(name);
     }
     std::string beside = directoryOf(plistPath) + name;
     FileUtils& files = FileUtils::getInstance();
-    return TextureCache::getInstance().addImage(files.isFileExist(beside) ? beside : name);
+    // The page is decoded when a frame of it is first drawn; the frames' sizes come from the list.
+    return TextureCache::getInstance().addImageDeferred(files.isFileExist(beside) ? beside : name);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/Texture2D.h"
 
+#include "PictureFile.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 
@@ -70,6 +71,79 @@ Texture2D* Texture2D::createRenderTarget(int pixelWidth, int pixelHeight) {
     return texture;
 }
 
+Texture2D* Texture2D::createFromFile(const std::string& path, int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) {
+        log("%s: a picture of %dx%d pixels is empty", path.c_str(), pixelWidth, pixelHeight);
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    texture->fromFile_ = true;
+    texture->path_ = path;
+    texture->width_ = pixelWidth;
+    texture->height_ = pixelHeight;
+    texture->autorelease();
+    return texture;
+}
+
+SDL_Surface* Texture2D::getSurface() {
+    if (!surface_ && fromFile_) decodeFile();
+    return surface_;
+}
+
+bool Texture2D::decodeFile() {
+    if (surface_) return true;
+    if (!fromFile_ || decodeFailed_) return false;
+    std::string error;
+    SDL_Surface* surface = picturefile::decode(path_, error);
+    if (surface && (surface->w != width_ || surface->h != height_)) {
+        error = "the picture is no longer the size it declared";
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+    if (!surface) {
+        log("%s: cannot read the picture: %s", path_.c_str(), error.c_str());
+        decodeFailed_ = true;
+        return false;
+    }
+    surface_ = surface;
+    measureOpacity();
+    return true;
+}
+
+SDL_Texture* Texture2D::decodeFileOnto(SDL_Renderer* renderer) {
+    if (decodeFailed_) return nullptr;
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (!software) {
+        // The pixels go to the device through memory that is freed at once.
+        if (!decodeFile()) return nullptr;
+        SDL_Texture* device = SDL_CreateTextureFromSurface(renderer, surface_);
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        return device;
+    }
+    // A software renderer's texture is a picture in memory: the file is decoded right into it.
+    SDL_Texture* device =
+        SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!device || SDL_LockTexture(device, nullptr, &pixels, &pitch) != 0) {
+        if (device) SDL_DestroyTexture(device);
+        return nullptr;
+    }
+    std::string error;
+    const bool decoded = picturefile::decodeInto(path_, width_, height_, pixels, pitch, error);
+    if (decoded) opaque_ = picturefile::allOpaque(pixels, pitch, width_, height_);
+    SDL_UnlockTexture(device);
+    if (!decoded) {
+        log("%s: cannot read the picture: %s", path_.c_str(), error.c_str());
+        decodeFailed_ = true;
+        SDL_DestroyTexture(device);
+        return nullptr;
+    }
+    return device;
+}
+
 bool Texture2D::setSurface(SDL_Surface* surface) {
     if (!surface) return false;
     if (surface->w != width_ || surface->h != height_) {
@@ -86,16 +160,8 @@ bool Texture2D::setSurface(SDL_Surface* surface) {
 }
 
 void Texture2D::measureOpacity() {
-    opaque_ = false;
-    if (!surface_ || SDL_MUSTLOCK(surface_)) return;
-    const SDL_PixelFormat* f = surface_->format;
-    for (int y = 0; y < surface_->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
-                                                            static_cast<std::ptrdiff_t>(y) * surface_->pitch);
-        for (int x = 0; x < surface_->w; ++x)
-            if ((row[x] & f->Amask) != f->Amask) return;
-    }
-    opaque_ = true;
+    opaque_ = surface_ && !SDL_MUSTLOCK(surface_) &&
+              picturefile::allOpaque(surface_->pixels, surface_->pitch, surface_->w, surface_->h);
 }
 
 Size Texture2D::getContentSize() const {
@@ -116,6 +182,14 @@ SDL_Texture* Texture2D::textureFor(SDL_Renderer* renderer) {
         if (device_ && surface_) SDL_UpdateTexture(device_, nullptr, surface_->pixels, surface_->pitch);
     } else if (surface_) {
         device_ = SDL_CreateTextureFromSurface(renderer, surface_);
+        // The device holds the pixels now; the file can give them again.
+        if (device_ && fromFile_) {
+            SDL_FreeSurface(surface_);
+            surface_ = nullptr;
+        }
+    } else if (fromFile_) {
+        device_ = decodeFileOnto(renderer);
+        if (!device_ && decodeFailed_) return nullptr; // logged once, when decoding failed
     }
     if (!device_) {
         log("Texture2D %s: no device texture: %s", path_.empty() ? "(unnamed)" : path_.c_str(),
