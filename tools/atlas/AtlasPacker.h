@@ -5,7 +5,8 @@
 // sourceSize; "metadata": format, size, textureFileName), which the engine's sprite-frame cache
 // reads. Frames are never rotated. A picture marked for trimming keeps only its opaque box on
 // the page; its offset (trimmed centre minus untrimmed centre, y up, in pixels) and source size
-// let the engine draw it exactly where the whole picture would have been.
+// let the engine draw it exactly where the whole picture would have been. The page is as small as
+// the packer can make it: a game decodes whole pages, so every empty pixel costs memory and time.
 
 #include "Image.h"
 
@@ -38,6 +39,7 @@ class AtlasPacker {
 public:
     static constexpr int kMaxPageSize = 2048; // pixels, both ways: the limit of the phones' texture units
     static constexpr int kPadding = 2;        // clear pixels between frames, so filtering never bleeds
+    static constexpr int kWidthStep = 16;     // pixels between the page widths tried
 
     // False (with the reason) when the names clash or the pictures do not fit one page.
     static bool pack(const std::vector<Entry>& entries, Page& page, std::string& error);
