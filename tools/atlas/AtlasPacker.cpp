@@ -221,42 +221,63 @@ bool AtlasPacker::pack(const std::vector<Entry>& entries, Page& page, std::strin
     return true;
 }
 
-std::string AtlasPacker::plistText(const Page& page, const std::string& textureFileName) {
+std::string AtlasPacker::pageFileName(const std::string& name, std::size_t index) {
+    return index == 0 ? name + ".png" : name + "-" + std::to_string(index + 1) + ".png";
+}
+
+std::string AtlasPacker::plistText(const std::vector<Page>& pages,
+                                   const std::vector<std::string>& pageFiles) {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
     out << "  <key>frames</key>\n  <dict>\n";
-    for (const Frame& f : page.frames) {
-        out << "    <key>" << xmlEscape(f.name) << "</key>\n    <dict>\n";
-        out << "      <key>frame</key><string>{{" << f.x << "," << f.y << "},{" << f.w << "," << f.h
-            << "}}</string>\n";
-        out << "      <key>offset</key><string>{" << f.offsetX() << "," << f.offsetY() << "}</string>\n";
-        out << "      <key>rotated</key><false/>\n";
-        out << "      <key>sourceColorRect</key><string>{{" << f.srcX << "," << f.srcY << "},{" << f.w << ","
-            << f.h << "}}</string>\n";
-        out << "      <key>sourceSize</key><string>{" << f.sourceW << "," << f.sourceH << "}</string>\n";
-        out << "    </dict>\n";
-    }
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        for (const Frame& f : pages[p].frames) {
+            out << "    <key>" << xmlEscape(f.name) << "</key>\n    <dict>\n";
+            out << "      <key>frame</key><string>{{" << f.x << "," << f.y << "},{" << f.w << "," << f.h
+                << "}}</string>\n";
+            out << "      <key>offset</key><string>{" << f.offsetX() << "," << f.offsetY() << "}</string>\n";
+            out << "      <key>rotated</key><false/>\n";
+            out << "      <key>sourceColorRect</key><string>{{" << f.srcX << "," << f.srcY << "},{" << f.w
+                << "," << f.h << "}}</string>\n";
+            out << "      <key>sourceSize</key><string>{" << f.sourceW << "," << f.sourceH << "}</string>\n";
+            // With several pages each frame names its own; the metadata names the first.
+            if (pages.size() > 1)
+                out << "      <key>textureFileName</key><string>" << xmlEscape(pageFiles[p]) << "</string>\n";
+            out << "    </dict>\n";
+        }
     out << "  </dict>\n  <key>metadata</key>\n  <dict>\n";
     out << "    <key>format</key><integer>2</integer>\n";
-    out << "    <key>realTextureFileName</key><string>" << xmlEscape(textureFileName) << "</string>\n";
-    out << "    <key>size</key><string>{" << page.image.width() << "," << page.image.height()
-        << "}</string>\n";
-    out << "    <key>textureFileName</key><string>" << xmlEscape(textureFileName) << "</string>\n";
+    out << "    <key>realTextureFileName</key><string>" << xmlEscape(pageFiles.front()) << "</string>\n";
+    out << "    <key>size</key><string>{" << pages.front().image.width() << ","
+        << pages.front().image.height() << "}</string>\n";
+    out << "    <key>textureFileName</key><string>" << xmlEscape(pageFiles.front()) << "</string>\n";
     out << "  </dict>\n</dict>\n</plist>\n";
     return out.str();
 }
 
-bool AtlasPacker::write(const Page& page, const std::string& dir, const std::string& name,
+bool AtlasPacker::write(const std::vector<Page>& pages, const std::string& dir, const std::string& name,
                         std::string& error) {
-    const std::string png = name + ".png";
-    if (!pixelart::savePng(page.image, dir + "/" + png, error)) return false;
+    if (pages.empty()) {
+        error = name + ": an atlas needs a page";
+        return false;
+    }
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        files.push_back(pageFileName(name, i));
+        if (!pixelart::savePng(pages[i].image, dir + "/" + files.back(), error)) return false;
+    }
     std::ofstream out(dir + "/" + name + ".plist", std::ios::binary | std::ios::trunc);
-    out << plistText(page, png);
+    out << plistText(pages, files);
     if (!out) {
         error = dir + "/" + name + ".plist: cannot be written";
         return false;
     }
     return true;
+}
+
+bool AtlasPacker::write(const Page& page, const std::string& dir, const std::string& name,
+                        std::string& error) {
+    return write(std::vector<Page>{page}, dir, name, error);
 }
 
 } // namespace atlas
