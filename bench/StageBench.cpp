@@ -60,6 +60,8 @@ void BM_StageFrameDrawnInSoftware(benchmark::State& state) {
         return;
     }
     auto renderer = engine::SdlRenderer::createHeadless(kFrameWidth, kFrameHeight);
+    // The first frame of a renderer decodes the pictures onto it: a cost of the stage's start.
+    engine::Director::getInstance().drawScene(*renderer);
     for (auto _ : state)
         engine::Director::getInstance().drawScene(*renderer);
 }
