@@ -13,6 +13,8 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Vertex;
 struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -67,6 +69,12 @@ private:
     Vec2 toPixels(const Vec2& p) const {
         return {offsetX_ + p.x * scaleX_, offsetY_ + (designHeight_ - p.y) * scaleY_};
     }
+    // An unscaled, untinted copy of a picture that is not opaque everywhere, in bands of rows: rows
+    // with nothing visible are left out, rows opaque across the whole source are copied without
+    // blending, and the rest is blended only where something shows. The same pixels as one blended
+    // copy, for much less work in software.
+    void copyInBands(SDL_Texture* device, const Texture2D& texture, const SDL_Rect& src,
+                     const SDL_FRect& dst);
     // Nothing of a shape with these corners (pixels) can land on the area drawn into.
     bool offScreen(const Vec2* pixels, int count) const;
     // The clear that beginFrame asked for, done now when nothing has covered the area yet.
@@ -91,6 +99,8 @@ private:
     Color4B pendingClear_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<Vec2> pixelScratch_;
+    std::vector<Texture2D::RowPart> rows_;
+    std::vector<Texture2D::Run> spans_;
 };
 
 } // namespace engine

@@ -4,7 +4,9 @@
 #include "engine/Types.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -39,6 +41,26 @@ public:
     bool isRenderTarget() const { return renderTarget_; }
     // Every pixel fully opaque: such a picture can be copied without blending. Known once decoded.
     bool isOpaque() const { return opaque_; }
+    // The rows are known: the picture is decoded and no render target (what a renderer draws into
+    // one is not read back here).
+    bool knowsRows() const {
+        return !renderTarget_ && opaqueStart_.size() == static_cast<std::size_t>(height_) + 1;
+    }
+    // What row `y` holds from column `x0` up to `x1` (not included): nothing visible (that part need
+    // not be drawn), only fully opaque pixels (it can be copied without blending) or a mix; and the
+    // columns from the first to the last visible pixel. A mix while the rows are not known.
+    struct RowPart {
+        enum Kind { Clear, Opaque, Mixed } kind;
+        int begin, end;
+    };
+    RowPart rowPart(int y, int x0, int x1) const;
+    // Columns [begin, end) of a row.
+    struct Run {
+        int begin, end;
+    };
+    // The runs of visible pixels (alpha above 0) of row `y`, left to right; none while the rows are
+    // not known.
+    std::span<const Run> visibleRuns(int y) const;
     // The picture is decoded: its pixels are in memory or on a device.
     bool isDecoded() const { return surface_ || device_; }
     // The pixels in memory, decoded now for a picture from a file (null when that fails). Null for a
@@ -60,7 +82,7 @@ public:
 private:
     Texture2D();
     static SDL_Surface* convert(SDL_Surface* surface);
-    void measureOpacity();
+    void measureOpacity(const void* pixels, int pitch);
     // The pixels of a picture from a file, decoded into memory; false (logged once) when that fails.
     bool decodeFile();
     // A device texture made straight from the file.
@@ -72,6 +94,10 @@ private:
     int width_ = 0, height_ = 0;
     bool renderTarget_ = false;
     bool opaque_ = false;
+    // The runs of each row y, left to right: of fully opaque pixels opaqueRuns_[opaqueStart_[y]]
+    // up to opaqueRuns_[opaqueStart_[y + 1]], and of visible ones (alpha above 0) likewise.
+    std::vector<int> opaqueStart_, visibleStart_;
+    std::vector<Run> opaqueRuns_, visibleRuns_;
     bool deviceStale_ = false;
     bool fromFile_ = false;     // the pixels can be decoded again from path_
     bool decodeFailed_ = false; // the file cannot be decoded: not tried again

@@ -151,15 +151,4 @@ bool decodeInto(const std::string& path, int width, int height, void* pixels, in
     return fits;
 }
 
-bool allOpaque(const void* pixels, int pitch, int width, int height) {
-    constexpr uint32_t kAlpha = 0xff000000u; // kPixelFormat is ARGB8888
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
-                                                            static_cast<std::ptrdiff_t>(y) * pitch);
-        for (int x = 0; x < width; ++x)
-            if ((row[x] & kAlpha) != kAlpha) return false;
-    }
-    return true;
-}
-
 } // namespace engine::picturefile

@@ -20,7 +20,4 @@ SDL_Surface* decode(const std::string& path, std::string& error);
 // Texture2D::kPixelFormat; false with the reason in `error`, the pixels then undefined.
 bool decodeInto(const std::string& path, int width, int height, void* pixels, int pitch, std::string& error);
 
-// Every pixel of a kPixelFormat picture is fully opaque.
-bool allOpaque(const void* pixels, int pitch, int width, int height);
-
 } // namespace engine::picturefile

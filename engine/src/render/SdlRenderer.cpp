@@ -265,6 +265,8 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
 
 namespace {
 
+constexpr Color4B kWhite{255, 255, 255, 255};
+
 // The texel rectangle that the corners' texture coordinates span.
 bool sourceRect(const Texture2D& texture, const Vertex (&c)[4], SDL_Rect& src) {
     float tw = static_cast<float>(texture.getPixelsWide()), th = static_cast<float>(texture.getPixelsHigh());
@@ -349,7 +351,10 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Vertex (&c)[4]) {
             clearUnder(covered);
         else
             flushClear();
-        if (flip == SDL_FLIP_NONE)
+        if (flip == SDL_FLIP_NONE && !texture->isOpaque() && texture->knowsRows() && color == kWhite &&
+            dst.w == src.w && dst.h == src.h)
+            copyInBands(device, *texture, src, dst);
+        else if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(renderer_, device, &src, &dst);
         else
             SDL_RenderCopyExF(renderer_, device, &src, &dst, 0.0, nullptr,
@@ -366,6 +371,68 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Vertex (&c)[4]) {
     if (vRight) flip |= SDL_FLIP_VERTICAL;
     SDL_FRect turned{(x0 + x1 - dst.h) * 0.5f, (y0 + y1 - dst.w) * 0.5f, dst.h, dst.w};
     SDL_RenderCopyExF(renderer_, device, &src, &turned, 90.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::copyInBands(SDL_Texture* device, const Texture2D& texture, const SDL_Rect& src,
+                              const SDL_FRect& dst) {
+    // Fewer clear or opaque rows than this are not worth a band of their own: they join a mixed one.
+    constexpr int kMinBand = 4;
+    // A mixed band is blended in slices of this many rows, each over the column ranges that show
+    // something in it; clear gaps narrower than kMinGap are blended over rather than skipped.
+    constexpr int kSliceRows = 32;
+    constexpr int kMinGap = 32;
+    using Part = Texture2D::RowPart;
+    rows_.resize(static_cast<std::size_t>(src.h));
+    for (int y = 0; y < src.h; ++y)
+        rows_[y] = texture.rowPart(src.y + y, src.x, src.x + src.w);
+    auto copy = [&](int from, int to, int x0, int x1, SDL_BlendMode mode) {
+        SDL_SetTextureBlendMode(device, mode);
+        const SDL_Rect part{x0, src.y + from, x1 - x0, to - from};
+        const SDL_FRect onScreen{dst.x + static_cast<float>(x0 - src.x), dst.y + static_cast<float>(from),
+                                 static_cast<float>(x1 - x0), static_cast<float>(to - from)};
+        SDL_RenderCopyF(renderer_, device, &part, &onScreen);
+    };
+    auto blendSlice = [&](int from, int to) {
+        spans_.clear();
+        for (int y = from; y < to; ++y) {
+            if (rows_[y].kind == Part::Clear) continue;
+            if (rows_[y].kind == Part::Opaque) {
+                spans_.push_back({src.x, src.x + src.w});
+                continue;
+            }
+            for (const Texture2D::Run& r : texture.visibleRuns(src.y + y))
+                if (r.end > src.x && r.begin < src.x + src.w)
+                    spans_.push_back({std::max(r.begin, src.x), std::min(r.end, src.x + src.w)});
+        }
+        std::sort(spans_.begin(), spans_.end(),
+                  [](const Texture2D::Run& a, const Texture2D::Run& b) { return a.begin < b.begin; });
+        for (std::size_t i = 0; i < spans_.size();) {
+            int x0 = spans_[i].begin, x1 = spans_[i].end;
+            for (++i; i < spans_.size() && spans_[i].begin < x1 + kMinGap; ++i)
+                x1 = std::max(x1, spans_[i].end);
+            copy(from, to, x0, x1, SDL_BLENDMODE_BLEND);
+        }
+    };
+    auto blend = [&](int from, int to) {
+        for (int y = from; y < to; y += kSliceRows)
+            blendSlice(y, std::min(to, y + kSliceRows));
+    };
+    int mixedFrom = -1;
+    for (int y = 0; y < src.h;) {
+        int end = y + 1;
+        while (end < src.h && rows_[end].kind == rows_[y].kind)
+            ++end;
+        const Part::Kind kind = rows_[y].kind;
+        if (kind != Part::Mixed && end - y >= kMinBand) {
+            if (mixedFrom >= 0) blend(mixedFrom, y);
+            mixedFrom = -1;
+            if (kind == Part::Opaque) copy(y, end, src.x, src.x + src.w, SDL_BLENDMODE_NONE);
+        } else if (mixedFrom < 0) {
+            mixedFrom = y;
+        }
+        y = end;
+    }
+    if (mixedFrom >= 0) blend(mixedFrom, src.h);
 }
 
 bool SdlRenderer::drawTurnedCopy(Texture2D* texture, const Vertex (&c)[4], const Vec2 (&p)[4],

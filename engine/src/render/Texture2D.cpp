@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace engine {
 
 const uint32_t Texture2D::kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
@@ -53,7 +55,7 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
     texture->surface_ = converted;
     texture->width_ = converted->w;
     texture->height_ = converted->h;
-    texture->measureOpacity();
+    texture->measureOpacity(converted->pixels, converted->pitch);
     texture->autorelease();
     return texture;
 }
@@ -106,7 +108,7 @@ bool Texture2D::decodeFile() {
         return false;
     }
     surface_ = surface;
-    measureOpacity();
+    measureOpacity(surface_->pixels, surface_->pitch);
     return true;
 }
 
@@ -133,7 +135,7 @@ SDL_Texture* Texture2D::decodeFileOnto(SDL_Renderer* renderer) {
     }
     std::string error;
     const bool decoded = picturefile::decodeInto(path_, width_, height_, pixels, pitch, error);
-    if (decoded) opaque_ = picturefile::allOpaque(pixels, pitch, width_, height_);
+    if (decoded) measureOpacity(pixels, pitch);
     SDL_UnlockTexture(device);
     if (!decoded) {
         log("%s: cannot read the picture: %s", path_.c_str(), error.c_str());
@@ -154,14 +156,75 @@ bool Texture2D::setSurface(SDL_Surface* surface) {
     if (!converted) return false;
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = converted;
-    measureOpacity();
+    measureOpacity(surface_->pixels, surface_->pitch);
     deviceStale_ = true;
     return true;
 }
 
-void Texture2D::measureOpacity() {
-    opaque_ = surface_ && !SDL_MUSTLOCK(surface_) &&
-              picturefile::allOpaque(surface_->pixels, surface_->pitch, surface_->w, surface_->h);
+namespace {
+
+// Appends the runs of pixels of the row for which `in` holds.
+template <class In>
+void appendRuns(const uint32_t* row, int width, In in, std::vector<Texture2D::Run>& runs) {
+    for (int x = 0; x < width;) {
+        if (!in(row[x])) {
+            ++x;
+            continue;
+        }
+        const int begin = x;
+        while (x < width && in(row[x]))
+            ++x;
+        runs.push_back({begin, x});
+    }
+}
+
+} // namespace
+
+void Texture2D::measureOpacity(const void* pixels, int pitch) {
+    constexpr uint32_t kAlpha = 0xff000000u; // kPixelFormat is ARGB8888
+    opaqueStart_.assign(1, 0);
+    visibleStart_.assign(1, 0);
+    opaqueRuns_.clear();
+    visibleRuns_.clear();
+    opaque_ = true;
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                                            static_cast<std::ptrdiff_t>(y) * pitch);
+        appendRuns(
+            row, width_, [](uint32_t p) { return (p & kAlpha) == kAlpha; }, opaqueRuns_);
+        appendRuns(
+            row, width_, [](uint32_t p) { return (p & kAlpha) != 0; }, visibleRuns_);
+        const std::size_t count = opaqueRuns_.size() - static_cast<std::size_t>(opaqueStart_.back());
+        opaque_ = opaque_ && count == 1 && opaqueRuns_.back().begin == 0 && opaqueRuns_.back().end == width_;
+        opaqueStart_.push_back(static_cast<int>(opaqueRuns_.size()));
+        visibleStart_.push_back(static_cast<int>(visibleRuns_.size()));
+    }
+    opaqueRuns_.shrink_to_fit();
+    visibleRuns_.shrink_to_fit();
+}
+
+std::span<const Texture2D::Run> Texture2D::visibleRuns(int y) const {
+    if (!knowsRows() || y < 0 || y + 1 >= static_cast<int>(visibleStart_.size())) return {};
+    return {visibleRuns_.data() + visibleStart_[y], visibleRuns_.data() + visibleStart_[y + 1]};
+}
+
+Texture2D::RowPart Texture2D::rowPart(int y, int x0, int x1) const {
+    if (!knowsRows() || y < 0 || y + 1 >= static_cast<int>(opaqueStart_.size()) || x0 < 0 || x1 > width_ ||
+        x0 >= x1)
+        return {RowPart::Mixed, x0, x1};
+    auto byBegin = [](int x, const Run& r) { return x < r.begin; };
+    // The last opaque run that begins at or before x0 is the only one that can hold [x0, x1).
+    const Run* first = opaqueRuns_.data() + opaqueStart_[y];
+    const Run* after = std::upper_bound(first, opaqueRuns_.data() + opaqueStart_[y + 1], x0, byBegin);
+    if (after != first && (after - 1)->end >= x1) return {RowPart::Opaque, x0, x1};
+    // The visible runs that reach into [x0, x1).
+    const Run* begin = visibleRuns_.data() + visibleStart_[y];
+    const Run* end = visibleRuns_.data() + visibleStart_[y + 1];
+    const Run* from = std::upper_bound(begin, end, x0, byBegin);
+    if (from != begin && (from - 1)->end > x0) --from;
+    const Run* to = std::lower_bound(from, end, x1, [](const Run& r, int x) { return r.begin < x; });
+    if (from == to) return {RowPart::Clear, x0, x0};
+    return {RowPart::Mixed, std::max(x0, from->begin), std::min(x1, (to - 1)->end)};
 }
 
 Size Texture2D::getContentSize() const {
