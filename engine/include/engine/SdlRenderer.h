@@ -101,6 +101,10 @@ private:
     std::vector<Vec2> pixelScratch_;
     std::vector<Texture2D::RowPart> rows_;
     std::vector<Texture2D::Run> spans_;
+    struct Piece {
+        int from, to, x0, x1;
+    };
+    std::vector<Piece> pieces_;
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SDL_Surface;
@@ -58,6 +59,9 @@ public:
     struct Run {
         int begin, end;
     };
+    // Every pixel of the rectangle is fully opaque; false while the rows are not known. Remembered
+    // for each rectangle asked about, as sprites ask about the same frames every frame.
+    bool isOpaqueArea(int x, int y, int w, int h) const;
     // The runs of visible pixels (alpha above 0) of row `y`, left to right; none while the rows are
     // not known.
     std::span<const Run> visibleRuns(int y) const;
@@ -98,6 +102,7 @@ private:
     // up to opaqueRuns_[opaqueStart_[y + 1]], and of visible ones (alpha above 0) likewise.
     std::vector<int> opaqueStart_, visibleStart_;
     std::vector<Run> opaqueRuns_, visibleRuns_;
+    mutable std::unordered_map<uint64_t, bool> opaqueAreas_;
     bool deviceStale_ = false;
     bool fromFile_ = false;     // the pixels can be decoded again from path_
     bool decodeFailed_ = false; // the file cannot be decoded: not tried again

@@ -375,16 +375,16 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Vertex (&c)[4]) {
 
 void SdlRenderer::copyInBands(SDL_Texture* device, const Texture2D& texture, const SDL_Rect& src,
                               const SDL_FRect& dst) {
+    // Pictures smaller than this are copied in one piece: a copy of its own costs more than it saves.
+    constexpr int kMinSplitPixels = 64 * 64;
     // Fewer clear or opaque rows than this are not worth a band of their own: they join a mixed one.
     constexpr int kMinBand = 4;
-    // A mixed band is blended in slices of this many rows, each over the column ranges that show
-    // something in it; clear gaps narrower than kMinGap are blended over rather than skipped.
+    // A mixed band may be blended in slices of this many rows, each over the column ranges that
+    // show something in it (clear gaps narrower than kMinGap blended over), when that blends no more
+    // than three quarters of the band.
     constexpr int kSliceRows = 32;
     constexpr int kMinGap = 32;
     using Part = Texture2D::RowPart;
-    rows_.resize(static_cast<std::size_t>(src.h));
-    for (int y = 0; y < src.h; ++y)
-        rows_[y] = texture.rowPart(src.y + y, src.x, src.x + src.w);
     auto copy = [&](int from, int to, int x0, int x1, SDL_BlendMode mode) {
         SDL_SetTextureBlendMode(device, mode);
         const SDL_Rect part{x0, src.y + from, x1 - x0, to - from};
@@ -392,30 +392,57 @@ void SdlRenderer::copyInBands(SDL_Texture* device, const Texture2D& texture, con
                                  static_cast<float>(x1 - x0), static_cast<float>(to - from)};
         SDL_RenderCopyF(renderer_, device, &part, &onScreen);
     };
-    auto blendSlice = [&](int from, int to) {
+    if (src.w * src.h < kMinSplitPixels || texture.isOpaqueArea(src.x, src.y, src.w, src.h)) {
+        const bool opaque = texture.isOpaqueArea(src.x, src.y, src.w, src.h);
+        copy(0, src.h, src.x, src.x + src.w, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        return;
+    }
+    rows_.resize(static_cast<std::size_t>(src.h));
+    for (int y = 0; y < src.h; ++y)
+        rows_[y] = texture.rowPart(src.y + y, src.x, src.x + src.w);
+    // The column ranges that show something in rows [from, to), gaps narrower than kMinGap closed.
+    auto visibleSpans = [&](int from, int to) {
         spans_.clear();
         for (int y = from; y < to; ++y) {
-            if (rows_[y].kind == Part::Clear) continue;
-            if (rows_[y].kind == Part::Opaque) {
-                spans_.push_back({src.x, src.x + src.w});
-                continue;
-            }
+            if (rows_[y].kind == Part::Opaque) spans_.push_back({src.x, src.x + src.w});
+            if (rows_[y].kind != Part::Mixed) continue;
             for (const Texture2D::Run& r : texture.visibleRuns(src.y + y))
                 if (r.end > src.x && r.begin < src.x + src.w)
                     spans_.push_back({std::max(r.begin, src.x), std::min(r.end, src.x + src.w)});
         }
         std::sort(spans_.begin(), spans_.end(),
                   [](const Texture2D::Run& a, const Texture2D::Run& b) { return a.begin < b.begin; });
-        for (std::size_t i = 0; i < spans_.size();) {
-            int x0 = spans_[i].begin, x1 = spans_[i].end;
-            for (++i; i < spans_.size() && spans_[i].begin < x1 + kMinGap; ++i)
-                x1 = std::max(x1, spans_[i].end);
-            copy(from, to, x0, x1, SDL_BLENDMODE_BLEND);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < spans_.size(); ++kept) {
+            Texture2D::Run merged = spans_[i];
+            for (++i; i < spans_.size() && spans_[i].begin < merged.end + kMinGap; ++i)
+                merged.end = std::max(merged.end, spans_[i].end);
+            spans_[kept] = merged;
         }
+        spans_.resize(kept);
     };
     auto blend = [&](int from, int to) {
-        for (int y = from; y < to; y += kSliceRows)
-            blendSlice(y, std::min(to, y + kSliceRows));
+        int x0 = src.x + src.w, x1 = src.x;
+        for (int y = from; y < to; ++y)
+            if (rows_[y].kind != Part::Clear)
+                x0 = std::min(x0, rows_[y].begin), x1 = std::max(x1, rows_[y].end);
+        if (x0 >= x1) return;
+        pieces_.clear();
+        long long sliced = 0;
+        for (int y = from; y < to; y += kSliceRows) {
+            const int end = std::min(to, y + kSliceRows);
+            visibleSpans(y, end);
+            for (const Texture2D::Run& r : spans_) {
+                pieces_.push_back({y, end, r.begin, r.end});
+                sliced += static_cast<long long>(r.end - r.begin) * (end - y);
+            }
+        }
+        if (sliced * 4 > static_cast<long long>(x1 - x0) * (to - from) * 3) {
+            copy(from, to, x0, x1, SDL_BLENDMODE_BLEND);
+            return;
+        }
+        for (const Piece& p : pieces_)
+            copy(p.from, p.to, p.x0, p.x1, SDL_BLENDMODE_BLEND);
     };
     int mixedFrom = -1;
     for (int y = 0; y < src.h;) {

@@ -186,6 +186,7 @@ void Texture2D::measureOpacity(const void* pixels, int pitch) {
     visibleStart_.assign(1, 0);
     opaqueRuns_.clear();
     visibleRuns_.clear();
+    opaqueAreas_.clear();
     opaque_ = true;
     for (int y = 0; y < height_; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
@@ -201,6 +202,18 @@ void Texture2D::measureOpacity(const void* pixels, int pitch) {
     }
     opaqueRuns_.shrink_to_fit();
     visibleRuns_.shrink_to_fit();
+}
+
+bool Texture2D::isOpaqueArea(int x, int y, int w, int h) const {
+    if (!knowsRows() || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return false;
+    const uint64_t key = static_cast<uint64_t>(x) << 48 | static_cast<uint64_t>(y) << 32 |
+                         static_cast<uint64_t>(w) << 16 | static_cast<uint64_t>(h);
+    if (auto it = opaqueAreas_.find(key); it != opaqueAreas_.end()) return it->second;
+    bool opaque = true;
+    for (int row = y; row < y + h && opaque; ++row)
+        opaque = rowPart(row, x, x + w).kind == RowPart::Opaque;
+    opaqueAreas_.emplace(key, opaque);
+    return opaque;
 }
 
 std::span<const Texture2D::Run> Texture2D::visibleRuns(int y) const {
