@@ -18,7 +18,11 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 INPUTS = os.path.join(ROOT, "tests", "fixtures", "inputs")
-AREAS = [(1, 6), (2, 6), (3, 6), (4, 6), (5, 9)]
+# Area 1 comes from the recorded flow through it (tests/fixtures/inputs/flow-clear-area1.txt), which
+# ends holding A on the stage select until area 2 is entered.
+AREA1_FLOW = "flow-clear-area1.txt"
+AREA1_FINGER = 22  # the finger that flow holds on A
+AREAS = [(2, 6), (3, 6), (4, 6), (5, 9)]
 FADE_FRAMES = 60  # the fade into a stage; touches count from the frame after it
 PAD_A = (525, 35)
 
@@ -73,15 +77,21 @@ def first_frame(records, pred, after=0):
 
 def main():
     build, output = sys.argv[1], sys.argv[2]
-    # The title's START, then on the stage select A held on area 1.
-    events = [(90, "touch down 9 284 96"), (90, "touch up 9 284 96"),
-              (91, "touch down 1 284 96"), (91, "touch up 1 284 96"),
-              (220, "touch down 3 525 35"), (270, "touch up 3 525 35")]
-    notes = []
+    events = read_input(os.path.join(INPUTS, AREA1_FLOW))
+    records = run(build, events, max(f for f, _ in events) + 1500)
+    entered = first_frame(records, lambda r: r["scene"] == "AreaStartSceneLayer" and r["nowArea"] == "2-1")
+    if entered is None:
+        sys.exit(f"{AREA1_FLOW} does not reach area 2")
+    events.append((entered + 1, f"touch up {AREA1_FINGER} 525 35"))
+    notes = [f"# area 1 as in {AREA1_FLOW}; area 2 entered at frame {entered}"]
     for area, count in AREAS:
         for number in range(1, count + 1):
             stage = f"{area}-{number}"
-            own = read_input(os.path.join(INPUTS, f"{stage}-clear.txt"))
+            own_path = os.path.join(INPUTS, f"{stage}-clear.txt")
+            if not os.path.exists(own_path):
+                write(output, notes, events)
+                sys.exit(f"{stage}: no recording {own_path}; the input so far is in {output}")
+            own = read_input(own_path)
             horizon = max(f for f, _ in events) + 4000
             records = run(build, events, horizon)
             entry = first_frame(records, lambda r: r["scene"] == "GameSceneLayer" and r["nowArea"] == stage)
@@ -122,9 +132,13 @@ def main():
                 break
         else:
             sys.exit(f"area {area + 1}: the stage select never enters it")
+    write(output, notes, events)
+
+
+def write(output, notes, events):
     with open(output, "w") as f:
         f.write("# The whole game from the splash screen to the final opponent's defeat: the title's START,\n"
-                "# area 1 from the stage select, every stage's own clearing recording after the fade that\n"
+                "# area 1 as the flow test plays it, every later stage's own clearing recording after the fade that\n"
                 "# brings the stage in, and A on the stage select after each area's clear.\n"
                 "# Written by scripts/record_full_game.py.\n")
         for n in notes:

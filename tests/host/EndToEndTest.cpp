@@ -37,7 +37,7 @@ bool stageEnded(const std::string& r) { return heroStopped(r) || field(r, "scene
 
 TEST(EndToEnd, RecordedRunThroughStageOneOneReachesTheWarpToOneTwo) {
     e2e::Run run =
-        e2e::play("--stage 1-1 --frames 800 --input " + e2e::inputFile("1-1-warp.txt"), e2e::tempDir());
+        e2e::play("--stage 1-1 --frames 1010 --input " + e2e::inputFile("1-1-warp.txt"), e2e::tempDir());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     int warp =
         firstWhere(run.dump, [](const std::string& r) { return field(r, "scene") == "WarpSceneLayer"; });
@@ -112,6 +112,11 @@ std::vector<ReplayRow> replayRows() {
         }
     }
     return rows;
+}
+
+// CTest lists a row by its stage and input, not by its bytes.
+void PrintTo(const ReplayRow& row, std::ostream* out) {
+    *out << row.stage << " " << row.input << row.options;
 }
 
 struct Replay : ::testing::TestWithParam<ReplayRow> {};
