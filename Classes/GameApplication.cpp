@@ -17,6 +17,7 @@ constexpr float kClassicDesignWidth = 480;
 // A window for a start without a host surface: the design area at the content scale.
 constexpr int kDefaultFrameWidth = 1136;
 constexpr int kDefaultFrameHeight = 640;
+constexpr engine::Color4B kClearColor{0, 0, 0, 255};
 
 const std::vector<std::string> kAssetDirectories = {"sound", "resource-iphone-2x", "map-2x", "myinter-2x"};
 constexpr const char* kAtlases[] = {"bg0_default.plist", "sprite0_default.plist", "btns_default.plist",
@@ -30,10 +31,8 @@ constexpr const char* kEffects[] = {"jump.wav",     "spin.wav",    "miss.wav",  
 bool GameApplication::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::getInstance();
     if (!director.getView()) director.createView(kDefaultFrameWidth, kDefaultFrameHeight);
-    director.setDisplayStats(false);
+    setGraphicsDefaults();
     director.setAnimationInterval(1.0 / engine::kFramesPerSecond);
-    director.setDepthTest(true);
-    director.setProjection2D();
     director.setDesignResolutionSize(kClassicDesignWidth, kDesignHeight, engine::ResolutionPolicy::ShowAll);
     director.setContentScaleFactor(kContentScale);
     director.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ShowAll);
@@ -47,6 +46,14 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     director.runWithScene(SceneFactory::splash());
     return true;
+}
+
+void GameApplication::setGraphicsDefaults() {
+    engine::Director& director = engine::Director::getInstance();
+    director.setDisplayStats(false);
+    director.setDepthTest(true);
+    director.setProjection2D();
+    director.setClearColor(kClearColor);
 }
 
 void GameApplication::applicationDidEnterBackground() {

@@ -14,4 +14,9 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    // The director's graphics settings as the game runs with them: no frame statistics, depth test
+    // on, the two-dimensional projection and an opaque black clear colour. Set at start-up and set
+    // again when the host re-creates the graphics context, whatever was changed meanwhile.
+    static void setGraphicsDefaults();
 };

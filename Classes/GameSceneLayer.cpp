@@ -130,6 +130,11 @@ void GameSceneLayer::onEnter() {
     startMusic();
     built_ = true;
     schedule(ENGINE_SCHEDULE(GameSceneLayer::gameloop));
+    if (!hasStart_) {
+        // Nowhere to stand: the hero falls out of the stage at once, as from a pit.
+        engine::log("stage %s: the map has no start; the hero falls", areaName->getCString());
+        hero->dead(Zandel::kDeathFall);
+    }
 }
 
 bool GameSceneLayer::loadMap() {
@@ -151,14 +156,44 @@ bool GameSceneLayer::loadMap() {
         tileMap = nullptr;
         return false;
     }
+    if (!objectsWithinReach(stage)) {
+        tileMap = nullptr;
+        collisionLayer = nullptr;
+        return false;
+    }
     engine::TMXLayer* terrain = tileMap->layerNamed("Ecollision");
     terrainLayer = terrain ? terrain : collisionLayer.get();
     tileMap->setPosition(0, kMapY);
     return true;
 }
 
+bool GameSceneLayer::objectsWithinReach(const std::string& stage) const {
+    // Every cell look-up turns a position into whole cells: a position far outside any map (or not
+    // a number) cannot be one, and the map is taken for broken.
+    for (const char* groupName : {"event", "enemy"}) {
+        engine::TMXObjectGroup* group = tileMap->objectGroupNamed(groupName);
+        if (!group) continue;
+        for (engine::Ref* entry : *group->getObjects()) {
+            auto* object = dynamic_cast<engine::Dictionary*>(entry);
+            if (!object) continue;
+            for (const char* key : {"x", "y", "width", "height"}) {
+                const double v = std::atof(object->stringForKey(key).c_str());
+                if (!std::isfinite(v) || std::fabs(v) > kMaxObjectCoordinate) {
+                    engine::log("stage %s: the map is broken: an object of \"%s\" has %s = %s", stage.c_str(),
+                                groupName, key, object->stringForKey(key).c_str());
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 void GameSceneLayer::leaveBrokenStage() {
-    // A stage that cannot be played goes back to where stages are chosen.
+    // A stage that cannot be played goes back to where stages are chosen. Music a warp carried in
+    // stops here, so that the next stage starts its own.
+    engine::AudioEngine::getInstance().stopBackgroundMusic();
+    GameManager::sharedManager()->bgmStarted = 0;
     if (engine::Scene* next = SceneFactory::stageSelect()) engine::Director::getInstance().replaceScene(next);
 }
 
@@ -208,14 +243,15 @@ void GameSceneLayer::addBackgrounds() {
 void GameSceneLayer::addHero() {
     hero = createHero(areaName->getString());
     hero->initZandel(tileMap);
-    // The start is the first event object that carries a "start" property; without one the hero
-    // stays at (0, 0) and falls out of the map.
+    // The start is the first event object that carries a "start" property.
+    hasStart_ = false;
     if (engine::TMXObjectGroup* events = tileMap->objectGroupNamed("event")) {
         for (engine::Ref* entry : *events->getObjects()) {
             auto* object = dynamic_cast<engine::Dictionary*>(entry);
             if (!object || !object->hasKey("start")) continue;
             hero->mapPos = {static_cast<float>(object->valueForKey("x")->floatValue() * 0.5),
                             static_cast<float>(object->valueForKey("y")->floatValue() * 0.5)};
+            hasStart_ = true;
             break;
         }
     }
@@ -323,16 +359,17 @@ void GameSceneLayer::gameloop(float) {
     // From the last entry to the first, over the list as it was when the pass began: objects that
     // an object's loop adds wait for the next frame, and one that has left the list meanwhile is
     // not run again.
-    std::vector<engine::RefPtr<Enemy>> pass;
-    pass.reserve(objects->count());
-    for (engine::Ref* entry : *objects)
-        pass.emplace_back(dynamic_cast<Enemy*>(entry));
-    for (auto it = pass.rbegin(); it != pass.rend(); ++it) {
-        Enemy* object = *it;
-        if (!object || !objects->containsObject(object)) continue;
+    // Only this loop takes objects out of the list, each after its own turn, so every object of
+    // the pass is still in it when its turn comes. The pass holds them, so that none goes while it
+    // runs, and keeps its storage from frame to frame.
+    for (const auto& entry : *objects)
+        pass_.emplace_back(static_cast<Enemy*>(entry.get()));
+    for (auto it = pass_.rbegin(); it != pass_.rend(); ++it) {
+        Enemy* object = it->get();
         object->loop();
         if (object->state == Enemy::kGone) objects->removeObject(object);
     }
+    pass_.clear();
 
     writePosition();
     scrollBackgrounds();
@@ -370,9 +407,8 @@ void GameSceneLayer::writePosition() {
     placeMapAndHero(tileMap, hero);
     const float mapX = tileMap->getPositionX();
     const bool stopped = hero->state == Zandel::kStopped;
-    for (engine::Ref* entry : *objects) {
-        auto* object = dynamic_cast<Enemy*>(entry);
-        if (!object) break;
+    for (const auto& entry : *objects) {
+        auto* object = static_cast<Enemy*>(entry.get());
         if (!object->isActive) continue;
         object->setPosition(object->mapPos.x + mapX, object->mapPos.y + kMapY);
         // The frame in which the stage ends freezes every awake object where it is.

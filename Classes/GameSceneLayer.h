@@ -7,9 +7,11 @@
 #include "engine/Value.h"
 
 #include <string>
+#include <vector>
 
 class BlindLayer;
 class ControlLayer;
+class Enemy;
 class Zandel;
 namespace engine {
 class LabelBMFont;
@@ -30,6 +32,9 @@ public:
     static constexpr double kMiddleParallax = 0.2;
     // Miss interstitials are at least this far apart, in wall-clock seconds.
     static constexpr int kInterstitialSpacingSeconds = 300;
+    // No object of a map lies further than this from its origin, in TMX pixels (a map of 20,000
+    // columns is 1,000,000 pixels wide).
+    static constexpr double kMaxObjectCoordinate = 1.0e6;
 
     // --- draw order
     static constexpr int kZBackdrop = -502;
@@ -111,11 +116,16 @@ private:
     void addPad();
     void startMusic();
     void leaveBrokenStage();
+    // False (logged) when an object of the map lies beyond any map's reach.
+    bool objectsWithinReach(const std::string& stage) const;
     void showMissInterstitialIfDue();
     std::string mapProperty(const char* name) const;
     void scrollBackgrounds();
     // False on a stage whose map could not be used: nothing was built and nothing runs.
     bool built_ = false;
+    bool hasStart_ = false;
+    // The objects of one frame's pass (every entry of `objects` is a stage object).
+    std::vector<engine::RefPtr<Enemy>> pass_;
     // Paint on a stage without the blind is said once.
     bool noBlindLogged_ = false;
 };

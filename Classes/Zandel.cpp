@@ -58,8 +58,9 @@ engine::Action* uprightTurn(float degrees) { return engine::OrbitCamera::create(
 
 bool Zandel::visitSolids(const std::function<bool(const Enemy*)>& visit) const {
     if (!solidObjects) return false;
-    for (engine::Ref* entry : *solidObjects) {
-        const auto* object = dynamic_cast<const Enemy*>(entry);
+    for (const auto& entry : *solidObjects) {
+        // Only stage objects are made solid.
+        const auto* object = static_cast<const Enemy*>(entry.get());
         if (!object) break; // the list ends at its first empty entry
         if (visit(object)) return true;
     }
@@ -84,6 +85,14 @@ void Zandel::initZandel(engine::TMXTiledMap* map) {
     tileMap = map;
     collisionLayer = map ? map->layerNamed("collision") : nullptr;
     eventGroup = map ? map->objectGroupNamed("event") : nullptr;
+    events.clear();
+    if (eventGroup) {
+        for (engine::Ref* entry : *eventGroup->getObjects()) {
+            auto* event = dynamic_cast<engine::Dictionary*>(entry);
+            if (!event) break; // the scan ends at the first entry that is not an object
+            events.push_back(readEvent(event));
+        }
+    }
     solidObjects = engine::Array::create();
     airActionUsed = 0;
     hoverFrames = 0;
@@ -359,38 +368,62 @@ bool Zandel::isSolidCell(const engine::Vec2& cell) const {
 
 // --- events
 
-bool Zandel::checkEventCollision(engine::Dictionary* event, int type) const {
-    if (!event) return false;
+Zandel::StageEvent Zandel::readEvent(engine::Dictionary* event) {
+    StageEvent e;
     auto number = [event](const char* key) {
         engine::String* value = event->valueForKey(key);
         return value ? static_cast<float>(value->floatValue() * 0.5) : 0.0f;
     };
-    const engine::Rect area(number("x"), number("y"), number("width"), number("height"));
-    if (type == 1) return area.containsPoint(mapPos);
-    if (type == 2) return area.intersectsRect(box());
+    e.area = engine::Rect(number("x"), number("y"), number("width"), number("height"));
+    const std::string name = event->stringForKey("name");
+    if (name == "move" || name == "death") {
+        e.kind = name == "move" ? StageEvent::Kind::Move : StageEvent::Kind::Death;
+        e.value = std::atoi(event->stringForKey("move").c_str());
+    } else if (name == "warp") {
+        e.kind = StageEvent::Kind::Warp;
+        e.warp = event->stringForKey("warp");
+    } else if (name == "clear") {
+        e.kind = StageEvent::Kind::Clear;
+        e.value = std::atoi(event->stringForKey("clear").c_str());
+    }
+    return e;
+}
+
+bool Zandel::checkEventCollision(const StageEvent& event, int type) const {
+    if (type == 1) return event.area.containsPoint(mapPos);
+    if (type == 2) return event.area.intersectsRect(box());
     return false;
+}
+
+bool Zandel::checkEventCollision(engine::Dictionary* event, int type) const {
+    return event && checkEventCollision(readEvent(event), type);
 }
 
 void Zandel::eventCheck() { checkEvents(mapPos.y < kFallOutY, GameManager::sharedManager()->isEasymode()); }
 
 void Zandel::checkEvents(bool fellOut, bool slowConveyors) {
+    // A clear or a warp that this scan finds after a death of the same scan still ends the stage:
+    // like every ending it stops the hero's schedules, and with them the death's transition. The
+    // death stays counted, once.
+    const bool stoppedBefore = state == kStopped;
+    auto endAfterThisScansDeath = [&] {
+        if (state == kStopped && !stoppedBefore) state = kPlaying;
+    };
     if (fellOut) dead(kDeathFall); // and the events are still looked at
-    if (!eventGroup) return;
-    for (engine::Ref* entry : *eventGroup->getObjects()) {
-        auto* event = dynamic_cast<engine::Dictionary*>(entry);
-        if (!event) break;
-        const std::string name = event->stringForKey("name");
-        if (name == "move" && checkEventCollision(event, 2) && checkSetLand()) {
+    using Kind = StageEvent::Kind;
+    for (const StageEvent& event : events) {
+        if (event.kind == Kind::Move && checkEventCollision(event, 2) && checkSetLand()) {
             // Conveyors: easy mode slows those that carry the hero to the right.
-            const int speed = std::atoi(event->stringForKey("move").c_str());
-            mapPos.x += speed >= 1 && slowConveyors ? 2 : speed;
-        } else if (name == "death" && checkEventCollision(event, 2)) {
-            dead(std::atoi(event->stringForKey("move").c_str()));
-        } else if (name == "warp" && checkEventCollision(event, 1)) {
-            warp(event->stringForKey("warp"));
+            mapPos.x += event.value >= 1 && slowConveyors ? 2 : event.value;
+        } else if (event.kind == Kind::Death && checkEventCollision(event, 2)) {
+            dead(event.value);
+        } else if (event.kind == Kind::Warp && checkEventCollision(event, 1)) {
+            endAfterThisScansDeath();
+            warp(event.warp);
             return;
-        } else if (name == "clear" && checkEventCollision(event, 1)) {
-            clear(std::atoi(event->stringForKey("clear").c_str()));
+        } else if (event.kind == Kind::Clear && checkEventCollision(event, 1)) {
+            endAfterThisScansDeath();
+            clear(event.value);
             return;
         }
     }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class Enemy;
 class GameSceneLayer;
@@ -69,8 +70,20 @@ public:
     engine::Vec2 getMapCellDL() const;
     engine::Vec2 getMapCellDR() const;
 
+    // One event object of the map, read once when the hero takes the map: the scan of every frame
+    // then looks up no text and parses no number.
+    struct StageEvent {
+        enum class Kind { Move, Death, Warp, Clear, Other };
+        Kind kind = Kind::Other;
+        engine::Rect area; // map points
+        int value = 0;     // "move" of a move or death area, "clear" of a clear
+        std::string warp;  // the stage a warp leads to
+    };
+    static StageEvent readEvent(engine::Dictionary* event);
+
     // type 1: the event's rectangle holds the hero's centre; type 2: it overlaps the hero's box.
     bool checkEventCollision(engine::Dictionary* event, int type) const;
+    bool checkEventCollision(const StageEvent& event, int type) const;
     void dead(int kind);
     // The delayed second half of a death: a timer callback, also callable directly.
     void deadTransition(float dt = 0);
@@ -95,6 +108,8 @@ public:
     int ability = 0;
     engine::RefPtr<engine::Array> solidObjects;
     engine::RefPtr<engine::TMXObjectGroup> eventGroup;
+    // The event objects of eventGroup in order, up to the first entry that is not an object.
+    std::vector<StageEvent> events;
     engine::RefPtr<engine::TMXTiledMap> tileMap;
     engine::RefPtr<engine::TMXLayer> collisionLayer;
     int airActionUsed = 0;

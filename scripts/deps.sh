@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Makes sure the system packages the build needs are installed. As root it installs what is
 # missing; otherwise it names the packages to install and fails.
-# Usage: scripts/deps.sh [extra package ...]
+# Usage: scripts/deps.sh [--tests] [extra package ...]
+#   --tests  also what only some tests need: a JDK for the Java phone host (without one, that test
+#            is skipped)
 set -euo pipefail
+
+test_packages=()
+if [ "${1:-}" = "--tests" ]; then
+  shift
+  test_packages=(openjdk-17-jdk-headless)
+fi
 
 packages=(
   g++ cmake ninja-build pkg-config
@@ -10,6 +18,7 @@ packages=(
   libpugixml-dev zlib1g-dev libcurl4-openssl-dev libsqlite3-dev libzstd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmp3lame-dev fonts-dejavu-core
+  "${test_packages[@]}"
   "$@"
 )
 

@@ -212,9 +212,9 @@ void Zandel2::loop() {
 template <class Visit>
 void Zandel2::visitSolids(Visit visit) const {
     if (!hero || !hero->solidObjects) return;
-    for (engine::Ref* entry : *hero->solidObjects) {
-        const auto* object = dynamic_cast<const Enemy*>(entry);
-        if (!object) break; // the list ends at its first empty entry
+    for (const auto& entry : *hero->solidObjects) {
+        const auto* object = static_cast<const Enemy*>(entry.get()); // only stage objects are solid
+        if (!object) break;                                          // the list ends at its first empty entry
         if (object == this) continue;
         if (visit(object)) return;
     }

@@ -44,7 +44,9 @@ int printMapInfo(const std::string& file) {
         return 2;
     }
     engine::FileUtils::getInstance().setAssetRoot(path.has_parent_path() ? path.parent_path().string() : ".");
-    engine::TMXTiledMap* map = engine::TMXTiledMap::create(path.filename().string());
+    // A user's own map: its tilesets and pictures are wherever its relative paths lead, as in the editor.
+    engine::TMXTiledMap* map =
+        engine::TMXTiledMap::create(path.filename().string(), engine::TMXFileScope::Anywhere);
     if (!map) {
         std::fprintf(stderr, "zandelquest: %s cannot be loaded\n", file.c_str());
         return 2;

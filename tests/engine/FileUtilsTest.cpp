@@ -76,6 +76,38 @@ TEST_F(FileUtilsRoot, NamesThatLeaveTheRootAreRefused) {
     EXPECT_EQ(files_.fullPathForFilename((base_ / "none.txt").string()), "");
 }
 
+TEST_F(FileUtilsRoot, PathsNamedByAFileResolveFromItsFolderAndTheSandboxHoldsWholeFolders) {
+    const std::string maps = (root_ / "maps").string();
+    const std::pair<const char*, std::string> resolved[] = {
+        {"t.tsx", maps + "/t.tsx"},
+        {"../t.tsx", root_.string() + "/t.tsx"},
+        {"./a/../../../secret.txt", base_.string() + "/secret.txt"},
+        {"..\\art\\t.png", root_.string() + "/art/t.png"},
+        {"", ""},
+        {"/etc/passwd", ""},
+        {"\\etc\\passwd", ""},
+        {"C:/tiles.tsx", ""},
+    };
+    for (const auto& [name, expected] : resolved)
+        EXPECT_EQ(FileUtils::resolveRelativeTo(maps + "/", name), expected) << name;
+    EXPECT_EQ(FileUtils::resolveRelativeTo(maps, std::string("a\0b", 3)), "");
+
+    const std::string previousWritable = files_.getWritablePath();
+    files_.setWritablePath((base_ / "save").string());
+    const std::pair<fs::path, bool> inside[] = {
+        {root_ / "maps" / "t.tsx", true},    {root_, true},
+        {root_ / "a" / ".." / "b", true},    {root_ / ".." / "secret.txt", false},
+        {base_ / "root2" / "x", false},      {base_ / "rootx", false},
+        {base_ / "save" / "shot.jpg", true}, {base_ / "saved", false},
+    };
+    for (const auto& [path, expected] : inside)
+        EXPECT_EQ(files_.isInsideSandbox(path.string()), expected) << path;
+    EXPECT_TRUE(FileUtils::isInsideDirectory("/a/b", "/"));
+    EXPECT_TRUE(FileUtils::isInsideDirectory("/a/b/c", "/a/b/"));
+    EXPECT_FALSE(FileUtils::isInsideDirectory("/a/b", ""));
+    files_.setWritablePath(previousWritable);
+}
+
 TEST_F(FileUtilsRoot, ReadsWholeFilesAndNamesTheOnesItCannot) {
     const std::string bytes("a\0b\r\n\xff", 6);
     writeFile(root_ / "bin.dat", bytes);

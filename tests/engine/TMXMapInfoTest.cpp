@@ -1,5 +1,6 @@
 #include "engine/TMXMapInfo.h"
 #include "EngineTestSupport.h"
+#include "engine/FileUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,77 @@ TEST(TMXMapInfo, ExternalTilesetIsReadBesideTheMap) {
     EXPECT_FALSE(info->tilesets[1].containsGid(6)); // beyond the sky picture
 }
 
+// A map editor's project (tests/fixtures/tmx-project): the maps in game/maps/ name their tilesets
+// beside that folder ("../tiles.tsx"). game/ is the asset root and save/ the writable directory;
+// game2/ and outside.tsx lie outside both, and game/leaky.tsx names a picture outside them.
+TEST(TMXMapInfo, PathsAreFollowedFromTheFileThatNamesThemAndKeptInTheSandboxInTheGame) {
+    const std::string project = std::string(ZQ_FIXTURES) + "/tmx-project/";
+    ScopedAssetRoot assets(project + "game");
+    FileUtils& files = FileUtils::getInstance();
+    const std::string previousWritable = files.getWritablePath();
+    files.setWritablePath(project + "save");
+    struct Case {
+        const char* what;
+        std::string tileset;
+        std::string picture; // where the paths lead, relative to the project
+        std::string reason;  // why the game refuses the map; empty when it loads it
+        bool anywhere;       // map-info follows the paths
+    };
+    const std::string outsideRoot = "\" leads out of the asset root";
+    const Case cases[] = {
+        {"a tileset beside the maps", "source=\"../tiles.tsx\"", "game/art/tiles.png", "", true},
+        {"climbing and coming back", "source=\"../maps/../tiles.tsx\"", "game/art/tiles.png", "", true},
+        {"written with backslashes", "source=\"..\\tiles.tsx\"", "game/art/tiles.png", "", true},
+        {"an embedded picture beside the maps",
+         "tilewidth=\"50\" tileheight=\"50\"><image source=\"../art/sky.png\" width=\"50\" height=\"50\"/",
+         "game/art/sky.png", "", true},
+        {"the writable directory", "source=\"../../save/downloaded.tsx\"", "save/downloaded.png", "", true},
+        {"out of the root", "source=\"../../outside.tsx\"", "outside.png",
+         "tileset file \"../../outside.tsx" + outsideRoot, true},
+        {"a folder whose name starts with the root's", "source=\"../../game2/tiles.tsx\"", "game2/tiles.png",
+         "tileset file \"../../game2/tiles.tsx" + outsideRoot, true},
+        {"a tileset whose picture climbs out", "source=\"../leaky.tsx\"", "outside.png",
+         "tileset picture \"../outside.png" + outsideRoot, true},
+        {"an absolute path", "source=\"" + project + "game/tiles.tsx\"", "", "is not a relative path", false},
+    };
+    const std::string mapDir = project + "game/maps/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = "<map width=\"1\" height=\"1\" tilewidth=\"50\" tileheight=\"50\"><tileset "
+                                "firstgid=\"1\" " +
+                                c.tileset + "></tileset></map>";
+        for (TMXFileScope scope : {TMXFileScope::Sandboxed, TMXFileScope::Anywhere}) {
+            const bool sandboxed = scope == TMXFileScope::Sandboxed;
+            SCOPED_TRACE(sandboxed ? "sandboxed" : "anywhere");
+            LogCapture logs;
+            std::unique_ptr<TMXMapInfo> info =
+                TMXMapInfo::parse(xml.data(), xml.size(), mapDir, "m.tmx", scope);
+            if (sandboxed ? !c.reason.empty() : !c.anywhere) {
+                EXPECT_EQ(info, nullptr);
+                EXPECT_TRUE(logs.contains("m.tmx: ") && logs.contains(c.reason)) << logs.all();
+                continue;
+            }
+            ASSERT_NE(info, nullptr) << logs.all();
+            ASSERT_EQ(info->tilesets.size(), 1u);
+            EXPECT_EQ(info->tilesets[0].imagePath, project + c.picture);
+        }
+    }
+    files.setWritablePath(previousWritable);
+
+    // From a map whose folder is unknown, names are looked up as they are and may not climb.
+    LogCapture logs;
+    const std::string xml = "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><tileset "
+                            "firstgid=\"1\" source=\"../tiles.tsx\"/></map>";
+    EXPECT_EQ(TMXMapInfo::parse(xml.data(), xml.size(), "", "m.tmx"), nullptr);
+    EXPECT_TRUE(logs.contains("the map's folder is not known")) << logs.all();
+    // The whole map file from the project, as the editor saved it.
+    std::unique_ptr<TMXMapInfo> climb = TMXMapInfo::parseFile(mapDir + "climb.tmx");
+    ASSERT_NE(climb, nullptr);
+    ASSERT_EQ(climb->tilesets.size(), 2u);
+    EXPECT_EQ(climb->tilesets[0].imagePath, project + "game/art/tiles.png");
+    EXPECT_EQ(climb->tilesets[1].imagePath, project + "game/art/sky.png");
+}
+
 TEST(TMXMapInfo, BadDataIsRefusedWithTheReason) {
     struct Case {
         const char* what;
@@ -172,7 +244,7 @@ TEST(TMXMapInfo, BadDataIsRefusedWithTheReason) {
         {"tileset outside",
          "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><tileset firstgid=\"1\" "
          "source=\"../secret.tsx\"/></map>",
-         "leaves the map's directory"},
+         "tileset file \"../secret.tsx\" leads out of the asset root"},
         {"missing tileset file",
          "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><tileset "
          "firstgid=\"1\" source=\"missing.tsx\"/></map>",
@@ -184,8 +256,9 @@ TEST(TMXMapInfo, BadDataIsRefusedWithTheReason) {
         {"picture outside",
          "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><tileset firstgid=\"1\">"
          "<image source=\"/etc/t.png\"/></tileset></map>",
-         "leaves the map's directory"},
+         "tileset picture \"/etc/t.png\" is not a relative path"},
     };
+    ScopedAssetRoot assets(kTmxDir); // so that "../secret.tsx" lies outside it wherever the tests run
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture logs;

@@ -217,6 +217,35 @@ TEST_F(TMXTiledMapFiles, TilesWithoutAPictureAreSkipped) {
     EXPECT_EQ(map->layerNamed("l")->tileGIDAt({0, 0}), 1u);
 }
 
+TEST_F(TMXTiledMapFiles, TilesetsBesideTheMapsFolderLoadAndDrawButNothingOutsideTheAssetRoot) {
+    // The editor's project layout of tests/fixtures/tmx-project, with its pictures, as the asset root.
+    const fs::path project = root_ / "project";
+    fs::copy(fs::path(ZQ_FIXTURES) / "tmx-project", project, fs::copy_options::recursive);
+    writePicture(project / "game" / "art" / "tiles.png", 100, 50, kTileColour);
+    writePicture(project / "game" / "art" / "sky.png", 50, 50, kTileColour);
+    writePicture(project / "outside.png", 100, 50, kTileColour);
+    writeFile(
+        project / "game" / "maps" / "escape.tmx",
+        "<map width=\"1\" height=\"1\" tilewidth=\"50\" tileheight=\"50\"><tileset firstgid=\"1\" "
+        "source=\"../../outside.tsx\"/><layer name=\"l\"><data encoding=\"csv\">1</data></layer></map>");
+    ScopedAssetRoot game((project / "game").string(), {"maps"});
+
+    LogCapture logs;
+    TMXTiledMap* map = TMXTiledMap::create("climb.tmx");
+    ASSERT_NE(map, nullptr) << logs.all();
+    EXPECT_TRUE(logs.lines.empty()) << logs.all();
+    RecordingRenderer r = drawn(map);
+    EXPECT_EQ(r.textured(), 3); // both tiles of ../tiles.tsx and the embedded ../art/sky.png
+
+    EXPECT_EQ(TMXTiledMap::create("escape.tmx"), nullptr);
+    EXPECT_TRUE(logs.contains("escape.tmx: tileset file \"../../outside.tsx\" leads out of the asset root"))
+        << logs.all();
+    // A tool opening the user's own map follows the path.
+    map = TMXTiledMap::create("escape.tmx", TMXFileScope::Anywhere);
+    ASSERT_NE(map, nullptr) << logs.all();
+    EXPECT_EQ(drawn(map).textured(), 1);
+}
+
 TEST_F(TMXTiledMapFiles, BadFilesAreLoggedWithTheFileAndGiveNull) {
     writeFile(root_ / "map-2x" / "broken.tmx", "<map width=\"1\"");
     writeFile(root_ / "map-2x" / "iso.tmx",

@@ -74,6 +74,19 @@ TEST_F(TouchDispatchTest, ChangesDuringADispatchTakeEffectAfterIt) {
     EXPECT_EQ(seen, (std::vector<std::string>{"added.down"}));
 }
 
+TEST_F(TouchDispatchTest, AReceiverRemovedAndAddedAgainLosesTheTouchesItClaimedBefore) {
+    Receiver r("r", true);
+    t.addTargetedDelegate(&r, 0, true);
+    t.touchDown(1, {0, 0});
+    t.removeDelegate(&r);
+    t.addTargetedDelegate(&r, 0, true);
+    t.touchMove(1, {1, 1});
+    t.touchUp(1, {1, 1});
+    t.touchDown(2, {0, 0});
+    t.touchUp(2, {0, 0});
+    EXPECT_EQ(seen, (std::vector<std::string>{"r.down", "r.down", "r.up"}));
+}
+
 TEST_F(TouchDispatchTest, AReceiverDestroyedDuringADispatchIsNeverCalledAgain) {
     Director::getInstance().reset();
     TouchDispatcher& global = Director::getInstance().getTouchDispatcher();
@@ -86,6 +99,63 @@ TEST_F(TouchDispatchTest, AReceiverDestroyedDuringADispatchIsNeverCalledAgain) {
     global.touchUp(1, {0, 0});
     EXPECT_EQ(seen, (std::vector<std::string>{"killer.down"}));
     global.removeAllDelegates();
+}
+
+// Records every call with the touch id and location; claims the ids that `claims` accepts.
+struct IdRecorder : TouchDelegate {
+    struct Call {
+        char kind; // b(egan) m(oved) e(nded) c(ancelled)
+        int id;
+        Vec2 at;
+        bool operator==(const Call&) const = default;
+    };
+    std::function<bool(int)> claims;
+    std::vector<Call> calls;
+    explicit IdRecorder(std::function<bool(int)> c) : claims(std::move(c)) {}
+    bool onTouchBegan(Touch* t) override {
+        calls.push_back({'b', t->getID(), t->getLocation()});
+        return claims(t->getID());
+    }
+    void onTouchMoved(Touch* t) override { calls.push_back({'m', t->getID(), t->getLocation()}); }
+    void onTouchEnded(Touch* t) override { calls.push_back({'e', t->getID(), t->getLocation()}); }
+    void onTouchCancelled(Touch* t) override { calls.push_back({'c', t->getID(), t->getLocation()}); }
+};
+
+TEST_F(TouchDispatchTest, ManyTouchesAtOnceEachReachOnlyTheirClaimers) {
+    // A swallowing receiver takes the even ids; the odd ones go on to the next receiver.
+    const int n = 100000;
+    IdRecorder evens([](int id) { return id % 2 == 0; }), rest([](int) { return true; });
+    t.addTargetedDelegate(&rest, 1, false);
+    t.addTargetedDelegate(&evens, 0, true);
+    auto down = [](int id) { return Vec2{static_cast<float>(id % 568), static_cast<float>(id % 320)}; };
+    auto moved = [](int id) { return Vec2{static_cast<float>(id % 100), 1.5f}; };
+    for (int id = 0; id < n; ++id)
+        t.touchDown(id * 7, down(id)); // sparse ids
+    for (int id = n - 1; id >= 0; --id)
+        t.touchMove(id * 7, moved(id));
+    for (int id = 0; id < n / 2; ++id)
+        t.touchUp(id * 7, moved(id));
+    t.touchDown(3 * 7, {9, 9}); // an id that ended is free again
+    t.cancelAll();              // the rest, oldest first
+
+    std::vector<IdRecorder::Call> wantEvens, wantRest;
+    for (int id = 0; id < n; ++id) {
+        wantEvens.push_back({'b', id * 7, down(id)});
+        if (id % 2) wantRest.push_back({'b', id * 7, down(id)});
+    }
+    for (int id = n - 1; id >= 0; --id)
+        (id % 2 ? wantRest : wantEvens).push_back({'m', id * 7, moved(id)});
+    for (int id = 0; id < n / 2; ++id)
+        (id % 2 ? wantRest : wantEvens).push_back({'e', id * 7, moved(id)});
+    wantEvens.push_back({'b', 3 * 7, {9, 9}});
+    wantRest.push_back({'b', 3 * 7, {9, 9}});
+    for (int id = n / 2; id < n; ++id)
+        (id % 2 ? wantRest : wantEvens).push_back({'c', id * 7, moved(id)});
+    wantRest.push_back({'c', 3 * 7, {9, 9}});
+    EXPECT_TRUE(evens.calls == wantEvens);
+    EXPECT_TRUE(rest.calls == wantRest);
+    t.touchMove(3 * 7, {1, 1}); // nothing is left to move
+    EXPECT_EQ(rest.calls.size(), wantRest.size());
 }
 
 TEST_F(TouchDispatchTest, DirectorQueuesInputForTheNextFrameAndDropsTouchesDuringTransitions) {

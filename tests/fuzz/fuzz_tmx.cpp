@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the TMX parser, then builds and draws whatever it accepts.
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         engine::setLogSink([](const std::string&) {});
         engine::Director::getInstance().setContentScaleFactor(2);
+        // The same missing directory as the asset root: paths that climb out of it reach nothing either.
+        engine::FileUtils::getInstance().setAssetRoot("/nonexistent-fuzz-dir");
         return true;
     }();
     (void)quiet;

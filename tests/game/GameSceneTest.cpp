@@ -213,6 +213,50 @@ TEST_F(GameSceneTest, AStageThatCannotBeLoadedIsLoggedAndTheGameGoesBackToTheSta
     }
 }
 
+TEST_F(GameSceneTest, AMapWithAPositionBeyondAnyMapIsBrokenAndRefused) {
+    for (const char* x : {"3.4e38", "inf", "nan", "-2000001"}) {
+        SCOPED_TRACE(x);
+        startAfresh();
+        StageMap map = flatMap();
+        map.events = {
+            "<object name=\"hero\" x=\"" + std::string(x) +
+            "\" y=\"100\"><properties><property name=\"start\" value=\"1\"/></properties></object>"};
+        writeStage("7-6", map);
+        play("7-6");
+        EXPECT_TRUE(logged("stage 7-6: the map is broken"));
+        step();
+        EXPECT_NE(layerOf<StageSelectPlaceholderLayer>(), nullptr);
+    }
+}
+
+TEST_F(GameSceneTest, AWarpIntoABrokenStageLeavesTheNextStageItsMusic) {
+    StageMap map = flatMap();
+    play("1-1", map);
+    ASSERT_EQ(GameManager::sharedManager()->bgmStarted, 1);
+    // The warp keeps the music playing into a stage whose map is missing.
+    GameManager::sharedManager()->nowArea->setString("7-9");
+    engine::Director::getInstance().replaceScene(GameSceneLayer::scene());
+    stepUntil([] { return layerOf<StageSelectPlaceholderLayer>() != nullptr; }, 10);
+    ASSERT_NE(layerOf<StageSelectPlaceholderLayer>(), nullptr);
+    EXPECT_EQ(GameManager::sharedManager()->bgmStarted, 0);
+    EXPECT_FALSE(engine::AudioEngine::getInstance().isBackgroundMusicPlaying());
+    play("1-1", map);
+    step();
+    EXPECT_EQ(GameManager::sharedManager()->bgmStarted, 1) << "the next stage starts its music";
+    EXPECT_EQ(engine::AudioEngine::getInstance().getCurrentMusic(), "bgm1.mp3");
+}
+
+TEST_F(GameSceneTest, AMapWithoutAStartLetsTheHeroFallAsIntoAPit) {
+    StageMap map = flatMap();
+    map.events.clear();
+    play("1-1", map);
+    EXPECT_EQ(hero()->state, Zandel::kStopped);
+    EXPECT_EQ(GameManager::sharedManager()->deathCount, 1);
+    EXPECT_TRUE(logged("stage 1-1: the map has no start"));
+    stepUntil([] { return layerOf<MissPlaceholderLayer>() != nullptr; }, 120);
+    EXPECT_NE(layerOf<MissPlaceholderLayer>(), nullptr) << "the miss screen follows as after a fall";
+}
+
 TEST_F(GameSceneTest, AStageNameThatIsAPathIsRefusedEvenWhenTheFileExists) {
     // A warp's target comes from map data: a full path must not load a map from anywhere.
     startAfresh();

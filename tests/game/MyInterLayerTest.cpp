@@ -4,12 +4,14 @@
 // every timing below is counted in frames.
 
 #include "MyInterLayer.h"
+#include "AdSwitchLayer.h"
 #include "GameTestSupport.h"
 #include "SpriteBtnSub.h"
 
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
+#include "engine/Transition.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <SDL_image.h>
@@ -639,6 +641,73 @@ TEST_F(MyInterLayerTest, WindowButtonSwallowsWhileHiddenAndTintsBeforeItsListene
     tap({100, 100});
     EXPECT_EQ(probe->events, (std::vector<std::string>{"press 255", "release 255"}));
     EXPECT_EQ(title->presses, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The banner switch of the screens that show the host's banner: the banner is hidden once, when a
+// transition starts to take the switch's scene away, and never when the switch merely goes.
+class AdSwitchLayerTest : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        engine::setMessageBoxHandler([this](const std::string& message, const std::string& title) {
+            commands.push_back(title + ":" + message);
+        });
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        engine::setMessageBoxHandler({});
+    }
+
+    std::vector<std::string> commands;
+};
+
+TEST_F(AdSwitchLayerTest, BannerIsHiddenOnlyWhenATransitionTakesItsSceneAway) {
+    using Ending = std::function<void(engine::Scene * scene, AdSwitchLayer * banner)>;
+    auto fadeAway = [] {
+        engine::Director::getInstance().replaceScene(
+            engine::TransitionFade::create(1.0f, engine::Scene::create()));
+    };
+    struct Case {
+        const char* name;
+        Ending ending;
+        std::size_t hides;
+    };
+    const Case cases[] = {
+        {"the scene fades away",
+         [&](engine::Scene*, AdSwitchLayer*) {
+             fadeAway();
+             step(70);
+         },
+         1},
+        {"the switch is taken off its running scene",
+         [](engine::Scene* scene, AdSwitchLayer* banner) { scene->removeChild(banner, true); }, 0},
+        {"the game shuts down",
+         [](engine::Scene*, AdSwitchLayer*) { engine::Director::getInstance().reset(); }, 0},
+        {"the switch is taken off while its scene fades away",
+         [&](engine::Scene* scene, AdSwitchLayer* banner) {
+             fadeAway();
+             step();
+             scene->removeChild(banner, true);
+         },
+         1},
+        {"the game shuts down while the scene fades away",
+         [&](engine::Scene*, AdSwitchLayer*) {
+             fadeAway();
+             step();
+             engine::Director::getInstance().reset();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        startAfresh();
+        commands.clear();
+        engine::RefPtr<AdSwitchLayer> banner = AdSwitchLayer::create();
+        engine::RefPtr<engine::Scene> scene = runWithLayer(banner);
+        step(3);
+        c.ending(scene, banner);
+        EXPECT_EQ(commands, std::vector<std::string>(c.hides, "MyAdInVisible:")) << c.name;
+    }
 }
 
 } // namespace

@@ -155,6 +155,35 @@ TEST_F(ZandelEventsTest, WarpAndClearNeedTheHerosCentreInsideTheirArea) {
     }
 }
 
+TEST_F(ZandelEventsTest, AWarpOrClearFoundAfterADeathInTheSameScanStillEndsTheStage) {
+    const struct {
+        const char* name;
+        std::string ending;
+        bool warp;
+    } cases[] = {
+        {"warp", mapObject("warp", 150, 25, 100, 50, {{"warp", "1-3"}}), true},
+        {"clear", mapObject("clear", 150, 25, 100, 50, {{"clear", "1"}}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        Zandel* z = playWithEvents({mapObject("death", 150, 25, 100, 50, {{"move", "0"}}), c.ending});
+        step();
+        ASSERT_EQ(z->state, Zandel::kStopped);
+        EXPECT_EQ(GameManager::sharedManager()->deathCount, 1) << "the death counts, once";
+        step();
+        ASSERT_NE(transition(), nullptr);
+        if (c.warp) {
+            EXPECT_TRUE(incomingIs<WarpPlaceholderLayer>());
+        } else {
+            EXPECT_TRUE(incomingIs<ClearPlaceholderLayer>());
+        }
+        step(60);
+        EXPECT_EQ(GameManager::sharedManager()->deathCount, 1);
+        EXPECT_EQ(layerOf<MissPlaceholderLayer>(), nullptr) << "the death's transition was cancelled";
+    }
+}
+
 TEST_F(ZandelEventsTest, WarpNamesTheNextStageAndKeepsTheMusicPlaying) {
     Zandel* z = playWithEvents({mapObject("warp", 150, 25, 100, 50, {{"warp", "1-3"}})});
     GameSceneLayer* stage = layer();

@@ -1,16 +1,20 @@
 // Plays the content pack's stages with the real binary, headless, and reads the frame dump.
 #include "RunnerProcess.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 
 namespace {
 
@@ -33,7 +37,7 @@ bool stageEnded(const std::string& r) { return heroStopped(r) || field(r, "scene
 
 TEST(EndToEnd, RecordedRunThroughStageOneOneReachesTheWarpToOneTwo) {
     e2e::Run run =
-        e2e::play("--stage 1-1 --frames 800 --input " + e2e::inputFile("1-1-warp.txt"), e2e::tempDir());
+        e2e::play("--stage 1-1 --frames 1010 --input " + e2e::inputFile("1-1-warp.txt"), e2e::tempDir());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     int warp =
         firstWhere(run.dump, [](const std::string& r) { return field(r, "scene") == "WarpSceneLayer"; });
@@ -110,6 +114,11 @@ std::vector<ReplayRow> replayRows() {
     return rows;
 }
 
+// CTest lists a row by its stage and input, not by its bytes.
+void PrintTo(const ReplayRow& row, std::ostream* out) {
+    *out << row.stage << " " << row.input << row.options;
+}
+
 struct Replay : ::testing::TestWithParam<ReplayRow> {};
 
 TEST_P(Replay, GivesTheRecordedOutcomeFrameAndFinalState) {
@@ -123,7 +132,11 @@ TEST_P(Replay, GivesTheRecordedOutcomeFrameAndFinalState) {
     ASSERT_FALSE(first.dump.empty()) << first.log;
     ASSERT_EQ(first.dump, second.dump) << "two runs of the same input differ";
     const int outcome = firstWhere(first.dump, stageEnded) + 1;
-    const uint64_t h = e2e::hash(first.dump.back());
+    // The state in which the stage ended (the hero, the objects' count, the sounds) and the state
+    // the run ends in (the scene that followed).
+    const std::string& ended =
+        outcome > 0 ? first.dump[static_cast<std::size_t>(outcome - 1)] : first.dump.back();
+    const uint64_t h = e2e::hash(ended + first.dump.back());
     std::printf("replay %s %s: outcome frame %d, final hash %" PRIu64 "\n", row.stage.c_str(),
                 row.input.c_str(), outcome, h);
     if (row.outcomeFrame >= 0) {
@@ -152,6 +165,40 @@ TEST(EndToEnd, BadInputFileIsRefusedWithItsLineNumber) {
     EXPECT_NE(run.log.find("line 2: unknown event 'hop'"), std::string::npos) << run.log;
 }
 
+TEST(EndToEnd, InRealTimeAHouseAdPictureLaterThanSevenSecondsIsDropped) {
+    // As on a device: frames at 60 a second of wall time, and the transfers are not waited for.
+    constexpr const char* kListPath = "/appsetting/myinter/android_death.plist";
+    std::atomic<bool> pictureAsked{false};
+    testsupport::LoopbackHttpServer* self = nullptr;
+    testsupport::LoopbackHttpServer server(
+        [&](int fd, const std::string& path) {
+            using testsupport::LoopbackHttpServer;
+            if (path == kListPath) {
+                const std::string list = "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><dict>"
+                                         "<key>id</key><string>com.maker.a</string><key>percent</key>"
+                                         "<string>100</string><key>image_url</key><string>" +
+                                         self->url("/late.png") +
+                                         "</string><key>jump_url</key><string>https://s.example/a</string>"
+                                         "</dict></array></plist>";
+                LoopbackHttpServer::sendAll(fd, LoopbackHttpServer::reply("200 OK", list));
+                return;
+            }
+            pictureAsked = true;
+            // Held past the seven seconds the advertisement waits for it.
+            const auto until = LoopbackHttpServer::Clock::now() + std::chrono::seconds(9);
+            while (LoopbackHttpServer::Clock::now() < until && !self->stopping())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            LoopbackHttpServer::sendAll(fd, LoopbackHttpServer::reply("404 Not Found", ""));
+        },
+        std::chrono::seconds(30));
+    self = &server;
+    e2e::Run run = e2e::play("--realtime --frames 600 --ad-server " + server.url(), e2e::tempDir());
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_TRUE(pictureAsked);
+    EXPECT_NE(run.log.find("destrooooy"), std::string::npos) << run.log;
+    server.stop();
+}
+
 TEST(EndToEnd, CommandLineMistakesAreClearErrorsWithExitCodeTwo) {
     const std::string dir = e2e::tempDir();
     struct Case {
@@ -173,6 +220,21 @@ TEST(EndToEnd, CommandLineMistakesAreClearErrorsWithExitCodeTwo) {
     const std::string mapInfo = e2e::binary() + " map-info " + dir + "/missing.tmx 2>" + dir + "/err.txt";
     const int status = std::system(mapInfo.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "map-info on a missing file";
+}
+
+TEST(EndToEnd, MapInfoFollowsAUsersMapToTilesetsBesideItsFolder) {
+    // The map names "../tiles.tsx" and "../art/sky.png", outside its own folder.
+    const std::string dir = e2e::tempDir();
+    const std::string cmd = e2e::binary() + " map-info " + ZQ_FIXTURES +
+                            "/tmx-project/game/maps/climb.tmx >" + dir + "/out.json 2>" + dir + "/err.txt";
+    const int status = std::system(cmd.c_str());
+    std::ifstream err(dir + "/err.txt"), out(dir + "/out.json");
+    std::stringstream log, json;
+    log << err.rdbuf();
+    json << out.rdbuf();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log.str();
+    EXPECT_NE(json.str().find("{\"name\":\"ground\",\"visible\":true,\"tiles\":3}"), std::string::npos)
+        << json.str();
 }
 
 TEST(EndToEnd, AnInputWithAByteOrderMarkPlaysAndTheRunnersOwnSaveDirectoryGoes) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+#include <string>
+
 TEST(InputScript, ReadsEveryEventKindInFrameOrderAndWritesItBack) {
     const std::string text = "# a comment\n"
                              "\n"
@@ -50,5 +54,47 @@ TEST(InputScript, RejectsBadLinesWithTheirLineNumber) {
         EXPECT_FALSE(script.parse(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(script.events().empty());
+    }
+}
+
+namespace {
+
+// The standard output of a command.
+std::string outputOf(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(InputScript, TheRandomInputGeneratorIsFixedByItsSeedAndWritesEveryKindOfEvent) {
+    const std::string tool = std::string(ZQ_BUILD_DIR) + "/tools/zq_randominput --frames 20000 --seed ";
+    const std::string text = outputOf(tool + "7");
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(text, error)) << error;
+    EXPECT_EQ(outputOf(tool + "7"), text);
+    EXPECT_NE(outputOf(tool + "8"), text);
+
+    std::set<InputEvent::Kind> kinds;
+    for (const InputEvent& e : script.events()) {
+        kinds.insert(e.kind);
+        EXPECT_GE(e.frame, 1);
+    }
+    EXPECT_EQ(kinds.size(), 7u) << "press, release, touch down, move and up, tilt, back";
+    // The back key ends the game, so it comes last, alone in the last frame.
+    ASSERT_EQ(script.eventsAt(20000).size(), 1u);
+    EXPECT_EQ(script.eventsAt(20000)[0].kind, InputEvent::Kind::Back);
+    EXPECT_EQ(script.lastFrame(), 20000);
+    for (const InputEvent& e : script.events()) {
+        if (e.frame < 20000) {
+            EXPECT_NE(e.kind, InputEvent::Kind::Back) << "frame " << e.frame;
+        }
     }
 }

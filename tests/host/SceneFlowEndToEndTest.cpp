@@ -166,12 +166,12 @@ TEST(SceneFlowEndToEnd, DeathRetryRetireAndGiveUpFollowTheSceneTimings) {
 }
 
 TEST(SceneFlowEndToEnd, ClearOfAreaOneReturnsToTheStageSelectWhichWalksOnToAreaTwo) {
-    e2e::Run run = playFromSplash("flow-clear-area1.txt", 3244, e2e::tempDir());
+    e2e::Run run = playFromSplash("flow-clear-area1.txt", 8435, e2e::tempDir());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     Frames f(run.dump);
     int stage = expectOpeningIntoStageOneOne(f);
 
-    for (const char* next : {"1-2", "1-3"}) {
+    for (const char* next : {"1-2", "1-3", "1-4", "1-5", "1-6"}) {
         SCOPED_TRACE(next);
         int warp = f.scene(stage, "WarpSceneLayer");
         ASSERT_GT(warp, stage) << "the door was not reached";

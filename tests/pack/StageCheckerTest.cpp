@@ -154,7 +154,7 @@ TEST(ContentPack, TheFirstAreaLeadsFromWarpToWarpToTheClear) {
     std::map<std::string, std::string> warps;
     std::set<std::string> kinds;
     std::string clear;
-    for (const char* stage : {"1-1", "1-2", "1-3"}) {
+    for (const char* stage : {"1-1", "1-2", "1-3", "1-4", "1-5", "1-6"}) {
         auto map = engine::TMXMapInfo::parseFile((maps / (std::string(stage) + ".tmx")).string());
         ASSERT_TRUE(map) << stage;
         for (const auto& g : map->objectGroups) {
@@ -168,8 +168,9 @@ TEST(ContentPack, TheFirstAreaLeadsFromWarpToWarpToTheClear) {
             }
         }
     }
-    EXPECT_EQ(warps, (std::map<std::string, std::string>{{"1-1", "1-2"}, {"1-2", "1-3"}}));
-    EXPECT_EQ(clear, "1-3:1");
+    EXPECT_EQ(warps, (std::map<std::string, std::string>{
+                         {"1-1", "1-2"}, {"1-2", "1-3"}, {"1-3", "1-4"}, {"1-4", "1-5"}, {"1-5", "1-6"}}));
+    EXPECT_EQ(clear, "1-6:1");
     EXPECT_TRUE(kinds.count("move") && kinds.count("death"));
 }
 

@@ -76,6 +76,7 @@ public:
     Vec2 convertFrameToDesign(float px, float py) const;
     Vec2 convertDesignToFrame(const Vec2& p) const;
     void setDepthTest(bool on) { depthTest_ = on; }
+    bool isDepthTest() const { return depthTest_; }
     void setProjection2D() {}
 
     // --- drawing
@@ -83,6 +84,7 @@ public:
     Renderer* getRenderer() const { return renderer_; }
     void drawScene(Renderer& renderer);
     void setClearColor(const Color4B& c) { clearColor_ = c; }
+    const Color4B& getClearColor() const { return clearColor_; }
     // A node drawn above every scene (host messages); not part of any scene, never run.
     void setOverlayNode(Node* node) { overlay_ = node; }
     Node* getOverlayNode() const { return overlay_; }

@@ -23,6 +23,18 @@ public:
     bool readFile(const std::string& fullPath, std::string& out) const;
     // A name from data is safe when it is relative and has no ".." part.
     static bool isSafeRelativeName(const std::string& name);
+    // A path that one file names relative to its own folder, the way map editors write them
+    // ("../tilesets/ground.tsx", a backslash read as '/'), joined to that folder and normalised: absolute,
+    // with no
+    // "." or ".." part left, so that opening it never walks back through a link. Empty when the name
+    // is empty, absolute or holds a NUL.
+    static std::string resolveRelativeTo(const std::string& dir, const std::string& name);
+    // True when the path lies in dir or below it (both made absolute and normalised; whole parts are
+    // compared, so "/a/bc" is not inside "/a/b").
+    static bool isInsideDirectory(const std::string& path, const std::string& dir);
+    // True when the path lies inside the asset root or the writable directory: the only places that
+    // files named by data may be.
+    bool isInsideSandbox(const std::string& path) const;
 
     void setWritablePath(const std::string& dir);
     // Ends with '/'.

@@ -19,6 +19,16 @@ inline constexpr std::size_t kTMXMaxLayerTiles = 4'000'000;
 // Largest sum over all layers of one map.
 inline constexpr std::size_t kTMXMaxMapTiles = 16'000'000;
 
+// Where the tileset files and pictures that a map names may lie. Either way they are found relative to
+// the file that names them, as map editors write them ("../tilesets/ground.tsx"), and absolute paths
+// are refused.
+enum class TMXFileScope {
+    // Inside the asset root, the writable directory or the map's own folder: maps the game loads.
+    Sandboxed,
+    // Wherever the relative paths lead: a user's own map opened by a tool.
+    Anywhere,
+};
+
 // A TMX map as data: what the file says, with no nodes and no pictures. Orthogonal maps only;
 // layer data as CSV, base64 (plain, zlib, gzip, zstd when built with it) or <tile> elements;
 // embedded and external (.tsx) tilesets.
@@ -33,12 +43,14 @@ struct TMXMapInfo {
     RefPtr<Dictionary> properties;
 
     // Null, with the line "<nameForLog>: <reason>" logged, when the text is not a map that can be
-    // shown. baseDir (empty, or ending with '/') is where tileset files and pictures are looked for;
-    // when it is empty they are found through FileUtils.
+    // shown. baseDir is the map's folder, where the paths it names start; when it is empty they are
+    // bare names found through FileUtils and may not climb ("..").
     static std::unique_ptr<TMXMapInfo> parse(const char* xml, std::size_t size, const std::string& baseDir,
-                                             const std::string& nameForLog = "map");
+                                             const std::string& nameForLog = "map",
+                                             TMXFileScope scope = TMXFileScope::Sandboxed);
     // Reads and parses a map file given by its full path.
-    static std::unique_ptr<TMXMapInfo> parseFile(const std::string& fullPath);
+    static std::unique_ptr<TMXMapInfo> parseFile(const std::string& fullPath,
+                                                 TMXFileScope scope = TMXFileScope::Sandboxed);
 
     // The tileset whose range holds gid (flip flags stripped), or null.
     const TMXTilesetInfo* tilesetForGid(uint32_t gid) const;

@@ -15,8 +15,9 @@ namespace engine {
 // properties are data. The origin is the map's lower-left corner; sizes are in points.
 class TMXTiledMap : public Node {
 public:
-    // Null, with a log line naming the file and the reason, on any failure.
-    static TMXTiledMap* create(const std::string& tmxFile);
+    // Null, with a log line naming the file and the reason, on any failure. The map is found through
+    // FileUtils; the files it names are found from its folder (see TMXFileScope).
+    static TMXTiledMap* create(const std::string& tmxFile, TMXFileScope scope = TMXFileScope::Sandboxed);
     // From map text; tileset files and pictures are looked for in baseDir (empty: through FileUtils).
     static TMXTiledMap* createWithXML(const std::string& xml, const std::string& baseDir);
     static TMXTiledMap* createWithInfo(TMXMapInfo info);

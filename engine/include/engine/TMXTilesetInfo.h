@@ -17,8 +17,8 @@ struct TMXTilesetInfo {
     int spacing = 0;
     int margin = 0;
     std::string imageSource; // as written in the file
-    // imageSource joined to the directory of the file that names it (the map or its .tsx); when that
-    // directory is unknown, the bare name for the file lookup to find.
+    // imageSource resolved from the folder of the file that names it (the map or its .tsx) to a
+    // normalised absolute path; when that folder is unknown, the bare name for the file lookup to find.
     std::string imagePath;
     int imageWidth = 0; // 0 when neither the file nor the picture has told yet
     int imageHeight = 0;

@@ -3,6 +3,9 @@
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
+#include <list>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -58,13 +61,20 @@ public:
     void cancelAll();
 
 private:
+    // A registration. Touches hold their claimers through it, so a receiver that is removed or
+    // destroyed (delegate cleared) loses its claims at once, even if it registers again.
     struct Handler {
         TouchDelegate* delegate;
         int priority;
         bool swallows;
-        unsigned order;
-        std::vector<RefPtr<Touch>> claimed;
     };
+    // A touch in progress with its claimers in handler order (the handler list only ever grows or
+    // shrinks around existing entries, so the order of claim is the order of service).
+    struct Active {
+        RefPtr<Touch> touch;
+        std::vector<std::shared_ptr<Handler>> claimers;
+    };
+    using ActiveList = std::list<std::shared_ptr<Active>>;
     struct Pending {
         bool add;
         TouchDelegate* delegate;
@@ -73,13 +83,12 @@ private:
     };
     void finish(int id, Vec2 location, bool cancelled);
     void applyPending();
-    Touch* findTouch(int id) const;
     Handler* findHandler(const TouchDelegate* delegate);
 
-    std::vector<Handler> handlers_;
+    std::vector<std::shared_ptr<Handler>> handlers_;
     std::vector<Pending> pending_;
-    std::vector<RefPtr<Touch>> touches_;
-    unsigned nextOrder_ = 0;
+    ActiveList touches_; // in order of touch-down, for cancelAll
+    std::unordered_map<int, ActiveList::iterator> touchById_;
     int dispatching_ = 0;
     bool enabled_ = true;
 };

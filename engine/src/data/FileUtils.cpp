@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +73,27 @@ bool FileUtils::isSafeRelativeName(const std::string& name) {
         start = end + 1;
     }
     return true;
+}
+
+std::string FileUtils::resolveRelativeTo(const std::string& dir, const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) return {};
+    std::string relative = name;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    if (relative.front() == '/' || (relative.size() >= 2 && relative[1] == ':')) return {};
+    return absoluteOf(joinPath(dir.empty() ? "." : dir, relative));
+}
+
+bool FileUtils::isInsideDirectory(const std::string& path, const std::string& dir) {
+    if (path.empty() || dir.empty()) return false;
+    fs::path inner(absoluteOf(path)), outer(absoluteOf(dir));
+    if (!outer.has_filename()) outer = outer.parent_path(); // "/a/b/" ends with an empty part
+    auto [o, i] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    (void)i;
+    return o == outer.end();
+}
+
+bool FileUtils::isInsideSandbox(const std::string& path) const {
+    return isInsideDirectory(path, root_) || (!writable_.empty() && isInsideDirectory(path, writable_));
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {

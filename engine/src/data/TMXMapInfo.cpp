@@ -45,7 +45,8 @@ std::string formatNumber(double v) {
 // Builds one TMXMapInfo; the first error stops it with `why` set.
 class MapParser {
 public:
-    MapParser(std::string baseDir, std::string& why) : baseDir_(std::move(baseDir)), why_(why) {}
+    MapParser(std::string baseDir, TMXFileScope scope, std::string& why)
+        : baseDir_(std::move(baseDir)), scope_(scope), why_(why) {}
 
     bool parseMap(const pugi::xml_node& map, TMXMapInfo& info) {
         const char* orientation = map.attribute("orientation").as_string("orthogonal");
@@ -179,10 +180,21 @@ private:
         return true;
     }
 
-    // A file name from data: it must stay inside the map's directory tree.
-    bool checkSafe(const char* what, const std::string& name) {
-        if (FileUtils::isSafeRelativeName(name)) return true;
-        return fail(std::string(what) + " \"" + name + "\" leaves the map's directory");
+    // A file that the map or one of its tileset files names, relative to the folder `dir` of the file
+    // that names it; out is the path to open. With no folder known, only a bare name for FileUtils.
+    bool resolve(const char* what, const std::string& name, const std::string& dir, std::string& out) {
+        if (dir.empty()) {
+            out = name;
+            if (FileUtils::isSafeRelativeName(name)) return true;
+            return fail(std::string(what) + " \"" + name +
+                        "\" cannot be followed: the map's folder is not known");
+        }
+        out = FileUtils::resolveRelativeTo(dir, name);
+        if (out.empty()) return fail(std::string(what) + " \"" + name + "\" is not a relative path");
+        if (scope_ == TMXFileScope::Anywhere || FileUtils::isInsideDirectory(out, baseDir_) ||
+            FileUtils::getInstance().isInsideSandbox(out))
+            return true;
+        return fail(std::string(what) + " \"" + name + "\" leads out of the asset root");
     }
 
     bool parseTilesetReference(const pugi::xml_node& node) {
@@ -195,9 +207,9 @@ private:
         const char* source = node.attribute("source").value();
         if (!*source) return parseTileset(node, baseDir_, ts);
 
-        if (!checkSafe("tileset file", source)) return false;
-        std::string path =
-            baseDir_.empty() ? FileUtils::getInstance().fullPathForFilename(source) : baseDir_ + source;
+        std::string path;
+        if (!resolve("tileset file", source, baseDir_, path)) return false;
+        if (baseDir_.empty()) path = FileUtils::getInstance().fullPathForFilename(source);
         std::string text;
         if (path.empty() || !FileUtils::getInstance().readFile(path, text))
             return fail(std::string("cannot read the tileset file \"") + source + "\"");
@@ -209,7 +221,7 @@ private:
         pugi::xml_node root = doc.document_element();
         if (std::strcmp(root.name(), "tileset") != 0)
             return fail(std::string("tileset file \"") + source + "\" has no <tileset> root");
-        // Pictures of an external tileset sit beside its own file.
+        // Pictures of an external tileset are named from its own folder.
         return parseTileset(root, directoryOf(path), ts);
     }
 
@@ -224,8 +236,7 @@ private:
             ts.imageSource = image.attribute("source").value();
             if (ts.imageSource.empty())
                 return fail("tileset \"" + ts.name + "\" has an image without a source");
-            if (!checkSafe("tileset picture", ts.imageSource)) return false;
-            ts.imagePath = dir + ts.imageSource;
+            if (!resolve("tileset picture", ts.imageSource, dir, ts.imagePath)) return false;
             if (!intAttr(image, "width", 0, 0, kMaxImagePixels, ts.imageWidth) ||
                 !intAttr(image, "height", 0, 0, kMaxImagePixels, ts.imageHeight))
                 return false;
@@ -284,6 +295,7 @@ private:
     }
 
     std::string baseDir_;
+    TMXFileScope scope_;
     std::string& why_;
     TMXMapInfo* map_ = nullptr;
 };
@@ -291,7 +303,7 @@ private:
 } // namespace
 
 std::unique_ptr<TMXMapInfo> TMXMapInfo::parse(const char* xml, std::size_t size, const std::string& baseDir,
-                                              const std::string& nameForLog) {
+                                              const std::string& nameForLog, TMXFileScope scope) {
     if (!xml || size == 0) {
         log("%s: empty map file", nameForLog.c_str());
         return nullptr;
@@ -312,17 +324,18 @@ std::unique_ptr<TMXMapInfo> TMXMapInfo::parse(const char* xml, std::size_t size,
     std::string why;
     std::string dir = baseDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
-    if (!MapParser(dir, why).parseMap(map, *info)) {
+    if (!MapParser(dir, scope, why).parseMap(map, *info)) {
         log("%s: %s", nameForLog.c_str(), why.c_str());
         return nullptr;
     }
     return info;
 }
 
-std::unique_ptr<TMXMapInfo> TMXMapInfo::parseFile(const std::string& fullPath) {
+std::unique_ptr<TMXMapInfo> TMXMapInfo::parseFile(const std::string& fullPath, TMXFileScope scope) {
     std::string text;
     if (!FileUtils::getInstance().readFile(fullPath, text)) return nullptr; // logged with the reason
-    return parse(text.data(), text.size(), directoryOf(fullPath), fullPath);
+    std::string dir = directoryOf(fullPath);
+    return parse(text.data(), text.size(), dir.empty() ? "./" : dir, fullPath, scope);
 }
 
 const TMXTilesetInfo* TMXMapInfo::tilesetForGid(uint32_t gid) const {

@@ -16,7 +16,7 @@ std::string directoryOf(const std::string& path) {
 
 } // namespace
 
-TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
+TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile, TMXFileScope scope) {
     FileUtils& files = FileUtils::getInstance();
     std::string path = files.fullPathForFilename(tmxFile);
     if (path.empty()) {
@@ -25,7 +25,8 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
     }
     std::string text;
     if (!files.readFile(path, text)) return nullptr; // logged with the reason
-    std::unique_ptr<TMXMapInfo> info = TMXMapInfo::parse(text.data(), text.size(), directoryOf(path), path);
+    std::unique_ptr<TMXMapInfo> info =
+        TMXMapInfo::parse(text.data(), text.size(), directoryOf(path), path, scope);
     if (!info) return nullptr;
     return createWithInfo(std::move(*info));
 }

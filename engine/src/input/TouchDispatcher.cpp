@@ -17,11 +17,10 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
         return;
     }
     if (findHandler(delegate)) return;
-    Handler h{delegate, priority, swallows, nextOrder_++, {}};
     // Lower priority first; equal priorities keep registration order.
     auto at = std::upper_bound(handlers_.begin(), handlers_.end(), priority,
-                               [](int p, const Handler& x) { return p < x.priority; });
-    handlers_.insert(at, std::move(h));
+                               [](int p, const std::shared_ptr<Handler>& x) { return p < x->priority; });
+    handlers_.insert(at, std::make_shared<Handler>(Handler{delegate, priority, swallows}));
 }
 
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
@@ -30,40 +29,39 @@ void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
         pending_.push_back({false, delegate, 0, false});
         return;
     }
-    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
-                                   [&](const Handler& h) { return h.delegate == delegate; }),
-                    handlers_.end());
+    std::erase_if(handlers_, [&](const std::shared_ptr<Handler>& h) {
+        if (h->delegate != delegate) return false;
+        h->delegate = nullptr; // its claimed touches no longer reach it
+        return true;
+    });
 }
 
 void TouchDispatcher::forget(TouchDelegate* delegate) {
     // A receiver being destroyed: it must not be called again, not even later in this dispatch.
     for (auto& h : handlers_)
-        if (h.delegate == delegate) h.delegate = nullptr;
+        if (h->delegate == delegate) h->delegate = nullptr;
     for (auto& p : pending_)
         if (p.delegate == delegate) p.delegate = nullptr;
     if (!dispatching_) applyPending();
 }
 
 void TouchDispatcher::removeAllDelegates() {
+    for (auto& h : handlers_)
+        h->delegate = nullptr;
     handlers_.clear();
     pending_.clear();
+    touchById_.clear();
     touches_.clear();
 }
 
 bool TouchDispatcher::hasDelegate(const TouchDelegate* delegate) const {
     return std::any_of(handlers_.begin(), handlers_.end(),
-                       [&](const Handler& h) { return h.delegate == delegate; });
+                       [&](const std::shared_ptr<Handler>& h) { return h->delegate == delegate; });
 }
 
 TouchDispatcher::Handler* TouchDispatcher::findHandler(const TouchDelegate* delegate) {
     for (auto& h : handlers_)
-        if (h.delegate == delegate) return &h;
-    return nullptr;
-}
-
-Touch* TouchDispatcher::findTouch(int id) const {
-    for (const auto& t : touches_)
-        if (t->getID() == id) return t.get();
+        if (h->delegate == delegate) return h.get();
     return nullptr;
 }
 
@@ -78,25 +76,25 @@ void TouchDispatcher::applyPending() {
             removeDelegate(p.delegate);
         }
     }
-    handlers_.erase(
-        std::remove_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return !h.delegate; }),
-        handlers_.end());
+    std::erase_if(handlers_, [](const std::shared_ptr<Handler>& h) { return !h->delegate; });
 }
 
 void TouchDispatcher::touchDown(int id, Vec2 location) {
     if (!enabled_) return;
-    if (findTouch(id)) finish(id, location, true); // a stale touch with the same id
-    RefPtr<Touch> touch(new Touch(id, location));
-    touch->release(); // the RefPtr holds the only reference
-    touches_.push_back(touch);
+    if (touchById_.count(id)) finish(id, location, true); // a stale touch with the same id
+    auto active = std::make_shared<Active>();
+    active->touch = new Touch(id, location);
+    active->touch->release(); // the RefPtr holds the only reference
+    touchById_[id] = touches_.insert(touches_.end(), active);
     ++dispatching_;
+    // By index and by copy: registrations wait in pending_, but removeAllDelegates clears the list.
     for (std::size_t i = 0; i < handlers_.size(); ++i) {
-        TouchDelegate* d = handlers_[i].delegate;
-        if (!d) continue;
-        if (!d->onTouchBegan(touch)) continue;
-        if (!handlers_[i].delegate) continue; // destroyed by its own handler
-        handlers_[i].claimed.push_back(touch);
-        if (handlers_[i].swallows) break;
+        std::shared_ptr<Handler> h = handlers_[i];
+        if (!h->delegate) continue;
+        if (!h->delegate->onTouchBegan(active->touch.get())) continue;
+        if (!h->delegate) continue; // destroyed by its own handler
+        active->claimers.push_back(h);
+        if (h->swallows) break;
     }
     --dispatching_;
     if (!dispatching_) applyPending();
@@ -104,16 +102,15 @@ void TouchDispatcher::touchDown(int id, Vec2 location) {
 
 void TouchDispatcher::touchMove(int id, Vec2 location) {
     if (!enabled_) return;
-    Touch* touch = findTouch(id);
-    if (!touch) return;
-    RefPtr<Touch> keep = touch;
-    touch->moveTo(location);
+    auto found = touchById_.find(id);
+    if (found == touchById_.end()) return;
+    std::shared_ptr<Active> active = *found->second; // alive even if a receiver ends the touch
+    active->touch->moveTo(location);
     ++dispatching_;
-    for (std::size_t i = 0; i < handlers_.size(); ++i) {
-        auto& claimed = handlers_[i].claimed;
-        if (!handlers_[i].delegate || std::find(claimed.begin(), claimed.end(), keep) == claimed.end())
-            continue;
-        handlers_[i].delegate->onTouchMoved(touch);
+    // By index: a receiver that ends this touch empties the claimers and stops the loop.
+    for (std::size_t i = 0; i < active->claimers.size(); ++i) {
+        std::shared_ptr<Handler> h = active->claimers[i];
+        if (h->delegate) h->delegate->onTouchMoved(active->touch.get());
     }
     --dispatching_;
     if (!dispatching_) applyPending();
@@ -127,29 +124,28 @@ void TouchDispatcher::touchCancel(int id, Vec2 location) { finish(id, location, 
 
 void TouchDispatcher::cancelAll() {
     while (!touches_.empty()) {
-        RefPtr<Touch> t = touches_.front();
+        RefPtr<Touch> t = touches_.front()->touch;
         finish(t->getID(), t->getLocation(), true);
     }
 }
 
 void TouchDispatcher::finish(int id, Vec2 location, bool cancelled) {
-    Touch* touch = findTouch(id);
-    if (!touch) return;
-    RefPtr<Touch> keep = touch;
-    touch->moveTo(location);
-    touches_.erase(std::find(touches_.begin(), touches_.end(), keep));
+    auto found = touchById_.find(id);
+    if (found == touchById_.end()) return;
+    std::shared_ptr<Active> active = *found->second;
+    touches_.erase(found->second);
+    touchById_.erase(found);
+    active->touch->moveTo(location);
+    std::vector<std::shared_ptr<Handler>> claimers;
+    claimers.swap(active->claimers);
     ++dispatching_;
-    for (std::size_t i = 0; i < handlers_.size(); ++i) {
-        auto& claimed = handlers_[i].claimed;
-        auto it = std::find(claimed.begin(), claimed.end(), keep);
-        if (it == claimed.end()) continue;
-        claimed.erase(it);
-        TouchDelegate* d = handlers_[i].delegate;
+    for (const std::shared_ptr<Handler>& h : claimers) {
+        TouchDelegate* d = h->delegate;
         if (!d) continue;
         if (cancelled) {
-            d->onTouchCancelled(touch);
+            d->onTouchCancelled(active->touch.get());
         } else {
-            d->onTouchEnded(touch);
+            d->onTouchEnded(active->touch.get());
         }
     }
     --dispatching_;
