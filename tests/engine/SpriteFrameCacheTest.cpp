@@ -197,6 +197,18 @@ TEST_F(SpriteFrameCacheTest, BrokenAtlasAddsNothingAndSaysWhy) {
          plist("<dict>" + good + "</dict>",
                "<key>format</key><integer>2</integer><key>textureFileName</key><string>gone.png</string>"),
          "gone.png"},
+        {"missing page",
+         plist("<dict>" + good +
+                   "<key>b.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>textureFileName"
+                   "</key><string>gone-2.png</string></dict></dict>",
+               meta),
+         "gone-2.png"},
+        {"page outside the atlas's folder",
+         plist("<dict>" + good +
+                   "<key>b.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>textureFileName"
+                   "</key><string>../atlas.png</string></dict></dict>",
+               meta),
+         "../atlas.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,6 +223,42 @@ TEST_F(SpriteFrameCacheTest, BrokenAtlasAddsNothingAndSaysWhy) {
     LogCapture logs;
     EXPECT_FALSE(cache.addSpriteFramesWithFile("no-such-atlas.plist"));
     EXPECT_TRUE(logs.contains("no-such-atlas.plist"));
+}
+
+TEST_F(SpriteFrameCacheTest, PagesAreDecodedOnlyWhenAFrameOfThemIsDrawn) {
+    // Two pages: the atlas picture, and a second one that only "second.png" lives on.
+    writePicture(dir + "/atlas-2.png", 6, 2, kBlue);
+    const std::string frames =
+        "<dict><key>plain.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict>"
+        "<key>second.png</key><dict><key>frame</key><string>{{0,0},{6,2}}</string><key>textureFileName</key>"
+        "<string>atlas-2.png</string></dict></dict>";
+    writeFile(dir + "/paged.plist",
+              plist(frames, "<key>format</key><integer>2</integer><key>textureFileName</key>"
+                            "<string>atlas.png</string>"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(dir + "/paged.plist"));
+    SpriteFrame* plain = cache.spriteFrameByName("plain.png");
+    SpriteFrame* second = cache.spriteFrameByName("second.png");
+    ASSERT_TRUE(plain && second);
+    // Every size is known before anything is decoded.
+    EXPECT_EQ(second->getOriginalSize(), Size(3, 1));
+    EXPECT_EQ(second->getTexture()->getPixelsWide(), 6);
+    EXPECT_NE(plain->getTexture(), second->getTexture());
+    EXPECT_FALSE(plain->getTexture()->isDecoded());
+    EXPECT_FALSE(second->getTexture()->isDecoded());
+
+    auto renderer = SdlRenderer::createHeadless(1136, 640);
+    ASSERT_TRUE(renderer);
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithSpriteFrame(second);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    d.runWithScene(scene);
+    d.drawScene(*renderer);
+    EXPECT_TRUE(second->getTexture()->isDecoded());
+    EXPECT_FALSE(plain->getTexture()->isDecoded());
+    SurfacePtr s = renderer->readPixels();
+    EXPECT_EQ(rgb(pixelAtPoint(s, {100, 100})), rgb(kBlue));
+    EXPECT_EQ(rgb(pixelAtPoint(s, {100, 101.25f})), rgb(kClear));
 }
 
 TEST_F(SpriteFrameCacheTest, RemoveAllForgetsFramesAndLetsTheAtlasLoadAgain) {

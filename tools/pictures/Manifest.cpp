@@ -29,6 +29,12 @@ bool readManifest(const std::string& path, std::vector<Destination>& out, std::s
         if (w[0] == "atlas") {
             if (w.size() != 3) return fail("expected: atlas NAME DIR");
             out.push_back({w[2], w[1], {}});
+        } else if (w[0] == "page") {
+            if (w.size() != 1) return fail("expected: page");
+            if (out.empty() || out.back().atlas.empty()) return fail("a page outside an atlas");
+            if (out.back().items.empty() || out.back().items.back().page != out.back().pages - 1)
+                return fail("a page with no pictures");
+            ++out.back().pages;
         } else if (w[0] == "files") {
             if (w.size() != 2) return fail("expected: files DIR");
             out.push_back({w[1], "", {}});
@@ -37,9 +43,14 @@ bool readManifest(const std::string& path, std::vector<Destination>& out, std::s
             if (w.size() > 2 || (w.size() == 2 && w[1] != "trim")) return fail("expected: NAME.png [trim]");
             if (!seen.insert(w[0]).second) return fail(w[0] + " is listed twice");
             if (w.size() == 2 && out.back().atlas.empty()) return fail("only atlas pictures are trimmed");
-            out.back().items.push_back({w[0], w.size() == 2});
+            out.back().items.push_back({w[0], w.size() == 2, out.back().pages - 1});
         }
     }
+    for (const Destination& d : out)
+        if (d.pages > 1 && d.items.back().page != d.pages - 1) {
+            error = path + ": atlas " + d.atlas + " ends with a page with no pictures";
+            return false;
+        }
     return true;
 }
 

@@ -97,15 +97,18 @@ int main(int argc, char** argv) {
                     return fail(error);
             continue;
         }
-        std::vector<atlas::Entry> entries;
-        for (const auto& item : d.items)
-            entries.push_back({item.name, *set.find(item.name), item.trim});
-        atlas::Page page;
-        if (!atlas::AtlasPacker::pack(entries, page, error) ||
-            !atlas::AtlasPacker::write(page, dir.string(), d.atlas, error))
+        std::vector<atlas::Page> pages(d.pages);
+        for (int p = 0; p < d.pages; ++p) {
+            std::vector<atlas::Entry> entries;
+            for (const auto& item : d.items)
+                if (item.page == p) entries.push_back({item.name, *set.find(item.name), item.trim});
+            if (!atlas::AtlasPacker::pack(entries, pages[p], error)) return fail(d.atlas + ": " + error);
+            std::printf("%s: %zu frames on a %dx%d page\n",
+                        atlas::AtlasPacker::pageFileName(d.atlas, p).c_str(), entries.size(),
+                        pages[p].image.width(), pages[p].image.height());
+        }
+        if (!atlas::AtlasPacker::write(pages, dir.string(), d.atlas, error))
             return fail(d.atlas + ": " + error);
-        std::printf("%s: %zu frames on a %dx%d page\n", d.atlas.c_str(), entries.size(), page.image.width(),
-                    page.image.height());
     }
     return 0;
 }

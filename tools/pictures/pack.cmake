@@ -4,7 +4,7 @@ file(GLOB ZQ_PICTURE_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.
 add_executable(zq_pictures ${ZQ_PICTURE_TOOL_SOURCES})
 target_link_libraries(zq_pictures PRIVATE zq_pixelart zq_atlas_packer)
 
-# The files written are the ones the manifest names: each atlas as a property list and its page,
+# The files written are the ones the manifest names: each atlas as a property list and its pages,
 # each plain picture as itself.
 set(ZQ_PICTURE_MANIFEST ${ZQ_ASSETS_SRC}/pictures/atlases.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZQ_PICTURE_MANIFEST})
@@ -23,6 +23,11 @@ foreach(line IN LISTS ZQ_PICTURE_LINES)
     list(GET words 2 dir)
     list(APPEND ZQ_PICTURE_OUTPUTS ${ZQ_PACK_DIR}/${dir}/${atlas_name}.plist ${ZQ_PACK_DIR}/${dir}/${atlas_name}.png)
     set(ZQ_PICTURE_MODE atlas)
+    set(ZQ_PICTURE_PAGE 1)
+  elseif(head STREQUAL "page")
+    # Pages after the first are "<atlas>-2.png", "<atlas>-3.png" and so on.
+    math(EXPR ZQ_PICTURE_PAGE "${ZQ_PICTURE_PAGE} + 1")
+    list(APPEND ZQ_PICTURE_OUTPUTS ${ZQ_PACK_DIR}/${dir}/${atlas_name}-${ZQ_PICTURE_PAGE}.png)
   elseif(head STREQUAL "files")
     list(GET words 1 dir)
     set(ZQ_PICTURE_MODE files)

@@ -12,6 +12,9 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Vertex;
+struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -66,6 +69,19 @@ private:
     Vec2 toPixels(const Vec2& p) const {
         return {offsetX_ + p.x * scaleX_, offsetY_ + (designHeight_ - p.y) * scaleY_};
     }
+    // An unscaled, untinted copy of a picture that is not opaque everywhere, in bands of rows: rows
+    // with nothing visible are left out, rows opaque across the whole source are copied without
+    // blending, and the rest is blended only where something shows. The same pixels as one blended
+    // copy, for much less work in software.
+    void copyInBands(SDL_Texture* device, const Texture2D& texture, const SDL_Rect& src,
+                     const SDL_FRect& dst);
+    // Nothing of a shape with these corners (pixels) can land on the area drawn into.
+    bool offScreen(const Vec2* pixels, int count) const;
+    // The clear that beginFrame asked for, done now when nothing has covered the area yet.
+    void flushClear() const;
+    // Before an opaque rectangle (pixels) is drawn: when it covers the whole area, the pending clear
+    // is left out (only the letterbox bars are blacked); otherwise it is done first.
+    void clearUnder(const SDL_Rect& opaque);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -74,7 +90,21 @@ private:
     bool startedVideo_ = false;
     std::vector<RefPtr<Texture2D>> targets_;
     float scaleX_ = 1, scaleY_ = 1, offsetX_ = 0, offsetY_ = 0, designHeight_ = 0;
+    // The pixels that drawing reaches: the design area on the output, or the whole target.
+    int areaX_ = 0, areaY_ = 0, areaW_ = 0, areaH_ = 0;
+    bool letterboxed_ = false; // the output has bars outside the area
+    // beginFrame's clear waits for the first drawing: an opaque backdrop that covers the whole area
+    // makes it unnecessary, and a software renderer then writes every pixel once less.
+    mutable bool clearPending_ = false;
+    Color4B pendingClear_;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<Vec2> pixelScratch_;
+    std::vector<Texture2D::RowPart> rows_;
+    std::vector<Texture2D::Run> spans_;
+    struct Piece {
+        int from, to, x0, x1;
+    };
+    std::vector<Piece> pieces_;
 };
 
 } // namespace engine

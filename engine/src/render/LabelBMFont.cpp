@@ -25,7 +25,8 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::vector<RefPtr<Texture2D>> pages;
     for (const std::string& file : config->getPageFiles()) {
-        Texture2D* texture = TextureCache::getInstance().addImage(dir + file);
+        // Decoded when the label is first drawn: the glyph boxes come from the font file.
+        Texture2D* texture = TextureCache::getInstance().addImageDeferred(dir + file);
         if (!texture) {
             log("%s: page picture '%s' could not be loaded", fntName.c_str(), file.c_str());
             return false;

@@ -21,6 +21,7 @@ struct FrameEntry {
     Vec2 offset;
     Size original;
     std::vector<std::string> aliases;
+    std::string page; // the frame's own picture, for an atlas of several pages
 };
 
 // The first of the keys that the dictionary holds as text.
@@ -78,6 +79,7 @@ bool readFormatText(const Dictionary& d, FrameEntry& e, std::string& why) {
     }
     if (const String* rotated = firstString(d, {"rotated", "textureRotated"}))
         e.rotated = rotated->boolValue();
+    if (const String* page = d.valueForKey("textureFileName")) e.page = page->getString();
     if (const auto* aliases = d.get<Array>("aliases"))
         for (Ref* alias : *aliases)
             if (auto* s = dynamic_cast<String*>(alias)) e.aliases.push_back(s->getString());
@@ -97,24 +99,29 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-Texture2D* atlasTexture(const std::string& plistPath, const Dictionary* metadata) {
+// The name of the atlas's (first) picture: the one in the metadata, else the property list's name
+// with ".png".
+std::string atlasPictureName(const std::string& plistPath, const Dictionary* metadata) {
     std::string name;
     if (metadata) {
         name = metadata->stringForKey("realTextureFileName");
         if (name.empty()) name = metadata->stringForKey("textureFileName");
     }
-    if (name.empty()) {
-        std::size_t dot = plistPath.find_last_of('.');
-        std::size_t slash = plistPath.find_last_of('/');
-        name = plistPath.substr(0, dot != std::string::npos && (slash == std::string::npos || dot > slash)
-                                       ? dot
-                                       : plistPath.size()) +
-               ".png";
-        return TextureCache::getInstance().addImage(name);
-    }
+    if (!name.empty()) return name;
+    std::size_t dot = plistPath.find_last_of('.');
+    std::size_t slash = plistPath.find_last_of('/');
+    return plistPath.substr(0, dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                   ? dot
+                                   : plistPath.size()) +
+           ".png";
+}
+
+// A page of the atlas, looked for beside the property list first. It is decoded when a frame of it
+// is first drawn; the frames' sizes come from the list.
+Texture2D* pageTexture(const std::string& plistPath, const std::string& name) {
     std::string beside = directoryOf(plistPath) + name;
     FileUtils& files = FileUtils::getInstance();
-    return TextureCache::getInstance().addImage(files.isFileExist(beside) ? beside : name);
+    return TextureCache::getInstance().addImageDeferred(files.isFileExist(beside) ? beside : name);
 }
 
 } // namespace
@@ -163,20 +170,35 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         entries.push_back(std::move(e));
     }
 
-    Texture2D* texture = atlasTexture(path, metadata);
-    if (!texture) {
-        log("%s: atlas picture cannot be loaded", path.c_str());
-        return false;
+    // Page names come from data: they must stay beside the atlas.
+    const std::string firstPage = atlasPictureName(path, metadata);
+    std::map<std::string, RefPtr<Texture2D>> pages;
+    for (const FrameEntry& e : entries) {
+        const std::string& name = e.page.empty() ? firstPage : e.page;
+        if (!e.page.empty() && !FileUtils::isSafeRelativeName(e.page)) {
+            log("%s: frame \"%s\" names the unsafe page \"%s\"", path.c_str(), e.name.c_str(),
+                e.page.c_str());
+            return false;
+        }
+        if (pages.count(name)) continue;
+        Texture2D* texture = pageTexture(path, name);
+        if (!texture) {
+            log("%s: atlas picture %s cannot be loaded", path.c_str(), name.c_str());
+            return false;
+        }
+        pages[name] = texture;
     }
     for (const FrameEntry& e : entries) {
-        if (!insideTexture(e, *texture)) {
+        const Texture2D& texture = *pages[e.page.empty() ? firstPage : e.page];
+        if (!insideTexture(e, texture)) {
             log("%s: frame \"%s\" lies outside its %dx%d picture", path.c_str(), e.name.c_str(),
-                texture->getPixelsWide(), texture->getPixelsHigh());
+                texture.getPixelsWide(), texture.getPixelsHigh());
             return false;
         }
     }
     for (const FrameEntry& e : entries) {
-        RefPtr<SpriteFrame> frame = SpriteFrame::create(texture, e.rect, e.rotated, e.offset, e.original);
+        RefPtr<SpriteFrame> frame = SpriteFrame::create(pages[e.page.empty() ? firstPage : e.page], e.rect,
+                                                        e.rotated, e.offset, e.original);
         frames_[e.name] = frame;
         for (const std::string& alias : e.aliases)
             frames_[alias] = frame;

@@ -47,24 +47,32 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(AtlasPackerTest, EngineFindsEveryFrameWhereThePictureWas) {
-    // Odd sizes and odd boxes: the packer must keep the offsets whole without moving the box.
+TEST_F(AtlasPackerTest, EngineFindsEveryFrameWhereThePictureWasOnEveryPage) {
+    // Odd sizes and odd boxes: the packer must keep the offsets whole without moving the box. The
+    // last two go on a second page.
     std::vector<atlas::Entry> entries = {
         {"whole.png", pictureWithBox(40, 50, 0, 0, 40, 50, kRed), false},
         {"band.png", pictureWithBox(64, 40, 0, 27, 64, 9, kBlue), true},
         {"corner.png", pictureWithBox(33, 21, 20, 3, 7, 5, kRed), true},
         {"clear.png", Image(10, 10), true},
     };
-    atlas::Page page;
+    std::vector<atlas::Page> pages(2);
     std::string error;
-    ASSERT_TRUE(atlas::AtlasPacker::pack(entries, page, error)) << error;
-    ASSERT_TRUE(atlas::AtlasPacker::write(page, dir_.string(), "test_atlas", error)) << error;
+    ASSERT_TRUE(atlas::AtlasPacker::pack({entries[0], entries[1]}, pages[0], error)) << error;
+    ASSERT_TRUE(atlas::AtlasPacker::pack({entries[2], entries[3]}, pages[1], error)) << error;
+    ASSERT_TRUE(atlas::AtlasPacker::write(pages, dir_.string(), "test_atlas", error)) << error;
+    EXPECT_TRUE(fs::exists(dir_ / "test_atlas.png"));
+    EXPECT_TRUE(fs::exists(dir_ / "test_atlas-2.png"));
     auto& cache = engine::SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache.addSpriteFramesWithFile("test_atlas.plist"));
 
-    for (const atlas::Entry& e : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const atlas::Entry& e = entries[i];
         engine::SpriteFrame* frame = cache.spriteFrameByName(e.name);
         ASSERT_NE(frame, nullptr) << e.name;
+        EXPECT_EQ(frame->getTexture()->getPath().ends_with(i < 2 ? "test_atlas.png" : "test_atlas-2.png"),
+                  true)
+            << e.name << " is on " << frame->getTexture()->getPath();
         EXPECT_FLOAT_EQ(frame->getOriginalSize().width, e.image.width() / 2.0f) << e.name;
         EXPECT_FLOAT_EQ(frame->getOriginalSize().height, e.image.height() / 2.0f) << e.name;
         // Every opaque source pixel shows at the same place of the untrimmed box (y up).
@@ -93,6 +101,27 @@ TEST_F(AtlasPackerTest, EngineFindsEveryFrameWhereThePictureWas) {
                 ASSERT_EQ((Rgba{r, g, b, a}), e.image.at(x, y)) << e.name << " at " << x << "," << y;
             }
     }
+}
+
+TEST_F(AtlasPackerTest, PagesAreHardlyLargerThanTheirPictures) {
+    // The shapes of the game's pages: a wide background band, banners, a square overlay and many
+    // small characters. A page is decoded whole, so its clear pixels cost memory and time.
+    std::vector<atlas::Entry> entries = {{"band.png", Image(1152, 300, kRed), false},
+                                         {"square.png", Image(400, 400, kBlue), false}};
+    for (int i = 0; i < 3; ++i)
+        entries.push_back({"banner" + std::to_string(i) + ".png", Image(640, 100, kRed), false});
+    for (int i = 0; i < 60; ++i)
+        entries.push_back({"small" + std::to_string(i) + ".png",
+                           Image(30 + (i * 7) % 40, 30 + (i * 11) % 50, kBlue), false});
+    atlas::Page page;
+    std::string error;
+    ASSERT_TRUE(atlas::AtlasPacker::pack(entries, page, error)) << error;
+    long long pictures = 0;
+    for (const atlas::Entry& e : entries)
+        pictures += static_cast<long long>(e.image.width() + atlas::AtlasPacker::kPadding) *
+                    (e.image.height() + atlas::AtlasPacker::kPadding);
+    const long long area = static_cast<long long>(page.image.width()) * page.image.height();
+    EXPECT_LE(area, pictures * 11 / 10) << page.image.width() << "x" << page.image.height();
 }
 
 TEST_F(AtlasPackerTest, RefusesClashingNamesAndPicturesThatDoNotFit) {
