@@ -426,14 +426,18 @@ void Zdmura::enemyDeathFall() {
         }
         hero->state = Zandel::kInputFrozen;
         audio().playEffect(kGameClearSound);
-        // Recorded now, saved by the scenes that follow.
+        // Recorded now, saved by the scenes that follow. Progress that rises here is newly cleared,
+        // as after a clear event: the clear area the hero is carried into then no longer raises
+        // it, and without the mark the world map would never walk on to the area after the last.
         GameManager* gm = GameManager::sharedManager();
+        const int before = gm->easyMode ? gm->clearStageEasy : gm->clearStage;
         if (gm->easyMode) {
             gm->clearStageEasy = kLastArea;
         } else {
             gm->clearStage = kLastArea;
             gm->clearStageEasy = kLastArea;
         }
+        if (kLastArea > before) gm->newlyCleared = 1;
         return;
     }
     if (speedY > kDeathFallCap) speedY = kDeathFallCap;

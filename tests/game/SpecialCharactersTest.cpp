@@ -368,6 +368,7 @@ TEST_F(ZdmuraTest, RunningIntoTheOpponentBeatsItAsStampingDoesAndClearsTheGame) 
         EXPECT_EQ(countEffect("gameclear.wav"), 1);
         EXPECT_EQ(gm->clearStage, c.clearStage);
         EXPECT_EQ(gm->clearStageEasy, c.clearStageEasy);
+        EXPECT_EQ(gm->newlyCleared, 1) << "the world map walks on to the area after the last";
         EXPECT_EQ(boss->getParent(), stage) << "never removed";
     }
 }

@@ -79,8 +79,9 @@ private:
     bool offScreen(const Vec2* pixels, int count) const;
     // The clear that beginFrame asked for, done now when nothing has covered the area yet.
     void flushClear() const;
-    // Before an opaque rectangle (pixels) is drawn: when it covers the whole area, the pending clear
-    // is left out (only the letterbox bars are blacked); otherwise it is done first.
+    // Before an opaque rectangle (pixels) is drawn: when it covers the whole area of a software
+    // renderer, the pending clear is left out (only the letterbox bars are blacked); otherwise it is
+    // done first.
     void clearUnder(const SDL_Rect& opaque);
 
     SDL_Window* window_ = nullptr;
@@ -93,8 +94,8 @@ private:
     // The pixels that drawing reaches: the design area on the output, or the whole target.
     int areaX_ = 0, areaY_ = 0, areaW_ = 0, areaH_ = 0;
     bool letterboxed_ = false; // the output has bars outside the area
-    // beginFrame's clear waits for the first drawing: an opaque backdrop that covers the whole area
-    // makes it unnecessary, and a software renderer then writes every pixel once less.
+    // beginFrame's clear waits for the first drawing: in software, an opaque backdrop that covers
+    // the whole area makes it unnecessary, and every pixel is written once less.
     mutable bool clearPending_ = false;
     Color4B pendingClear_;
     std::vector<SDL_Vertex> scratch_;

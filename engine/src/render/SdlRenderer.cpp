@@ -155,6 +155,11 @@ void SdlRenderer::flushClear() const {
 
 void SdlRenderer::clearUnder(const SDL_Rect& opaque) {
     if (!clearPending_) return;
+    // A graphics processor clears for next to nothing, and tiled ones draw faster after a clear.
+    if (!software_) {
+        flushClear();
+        return;
+    }
     const bool covers = opaque.x <= areaX_ && opaque.y <= areaY_ && opaque.x + opaque.w >= areaX_ + areaW_ &&
                         opaque.y + opaque.h >= areaY_ + areaH_;
     if (!covers) {
@@ -351,8 +356,9 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Vertex (&c)[4]) {
             clearUnder(covered);
         else
             flushClear();
-        if (flip == SDL_FLIP_NONE && !texture->isOpaque() && texture->knowsRows() && color == kWhite &&
-            dst.w == src.w && dst.h == src.h)
+        // Pieces pay off in software only; a graphics processor draws one copy faster than several.
+        if (software_ && flip == SDL_FLIP_NONE && !texture->isOpaque() && texture->knowsRows() &&
+            color == kWhite && dst.w == src.w && dst.h == src.h)
             copyInBands(device, *texture, src, dst);
         else if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(renderer_, device, &src, &dst);
