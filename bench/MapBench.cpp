@@ -23,6 +23,7 @@ namespace {
 constexpr int kMapWidth = 400;
 constexpr int kMapHeight = 20;
 constexpr int kLayers = 3;
+// Stage objects of the map that is built; the parse-only runs choose their own count.
 constexpr int kObjects = 60;
 
 enum Encoding { Csv, Base64, Zlib, Gzip, Zstd };
@@ -122,7 +123,7 @@ std::string dataElement(const std::vector<uint32_t>& tiles, Encoding encoding) {
            ">\n   " + toBase64(packed) + "\n  </data>";
 }
 
-std::string mapText(Encoding encoding) {
+std::string mapText(Encoding encoding, int objects = kObjects) {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
         "renderorder=\"right-down\" width=\"400\" height=\"20\" tilewidth=\"50\" tileheight=\"50\">\n"
@@ -138,8 +139,9 @@ std::string mapText(Encoding encoding) {
                "\n </layer>\n";
     }
     xml += " <objectgroup name=\"enemy\">\n";
-    for (int i = 0; i < kObjects; ++i)
-        xml += "  <object name=\"kuri\" x=\"" + std::to_string(i * 300 + 25) +
+    for (int i = 0; i < objects; ++i)
+        xml += "  <object id=\"" + std::to_string(i + 1) + "\" name=\"kuri\" x=\"" +
+               std::to_string(i * 130 + 25) +
                "\" y=\"800\" width=\"50\" height=\"50\"><properties><property name=\"param1\" value=\"1\"/>"
                "</properties></object>\n";
     xml += " </objectgroup>\n</map>\n";
@@ -169,5 +171,33 @@ void BM_ParseAndBuildStageMap(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(xml.size());
 }
 BENCHMARK(BM_ParseAndBuildStageMap)->DenseRange(Csv, Zstd)->Unit(benchmark::kMillisecond);
+
+// The map read into data alone, as it is loaded from memory, with 0 or 150 stage objects: the
+// difference between the two is what the objects cost.
+void BM_ParseStageMap(benchmark::State& state) {
+    auto encoding = static_cast<Encoding>(state.range(0));
+    auto objects = static_cast<int>(state.range(1));
+    state.SetLabel(std::string(kEncodingNames[encoding]) + ", " + std::to_string(objects) + " objects");
+    std::string xml = mapText(encoding, objects);
+    if (xml.empty()) {
+        state.SkipWithError("this build has no zstd");
+        return;
+    }
+    if (!TMXMapInfo::parse(xml.data(), xml.size(), "", "bench.tmx")) {
+        state.SkipWithError("the engine cannot read this encoding");
+        return;
+    }
+    AutoreleasePool::instance().drain();
+    for (auto _ : state) {
+        std::unique_ptr<TMXMapInfo> info = TMXMapInfo::parse(xml.data(), xml.size(), "", "bench.tmx");
+        benchmark::DoNotOptimize(info->layers[1].tiles.data());
+        info.reset();
+        AutoreleasePool::instance().drain();
+    }
+    state.counters["file_bytes"] = static_cast<double>(xml.size());
+}
+BENCHMARK(BM_ParseStageMap)
+    ->ArgsProduct({benchmark::CreateDenseRange(Csv, Zstd, 1), {0, 150}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,151 @@ TEST(TMXMapInfo, ObjectsAreStringsWithYMeasuredUpFromTheBottom) {
     EXPECT_EQ(enemy->objectNamed("nobody"), nullptr);
     EXPECT_EQ(info->objectGroups[0]->objectNamed("start")->stringForKey("y"), "150");
     EXPECT_TRUE(info->objectGroups[0]->objectNamed("start")->hasKey("start"));
+}
+
+// A 20 x 20 map of 50-pixel tiles (1000 pixels high) holding the given <object> elements.
+std::unique_ptr<TMXMapInfo> mapWithObjects(const std::string& objects) {
+    return parseText(
+        "<map width=\"20\" height=\"20\" tilewidth=\"50\" tileheight=\"50\"><objectgroup name=\"g\">" +
+        objects + "</objectgroup></map>");
+}
+
+// How the loader has always written an object's numbers: the double printed with six decimals, trailing
+// zeros and point dropped, never "-0". The game reads these texts, so they must not change.
+std::string printedSixDecimals(double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f", v);
+    std::string text = buffer;
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+TEST(TMXMapInfo, ObjectNumbersAreWrittenOneWayWhateverTheFileSays) {
+    struct Case {
+        const char* file;
+        const char* read; // as "x", "width" and "height"
+    };
+    const Case cases[] = {
+        {"25", "25"},
+        {"12.5", "12.5"},
+        {"-3", "-3"},
+        {"0.000001", "0.000001"},
+        {"99999999.999999", "99999999.999999"},
+        {"12.50", "12.5"},
+        {"007", "7"},
+        {"+7", "7"},
+        {" 5", "5"},
+        {"5 ", "5"},
+        {"5.", "5"},
+        {".5", "0.5"},
+        {"1e3", "1000"},
+        {"-0", "0"},
+        {"-0.0", "0"},
+        {"0.0000001", "0"},
+        {"123456789.5", "123456789.5"},
+        {"0.1234567", "0.123457"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string v = c.file;
+        std::unique_ptr<TMXMapInfo> info =
+            mapWithObjects("<object name=\"o\" x=\"" + v + "\" width=\"" + v + "\" height=\"" + v + "\"/>");
+        ASSERT_NE(info, nullptr);
+        Dictionary* object = info->objectGroups[0]->objectNamed("o");
+        for (const char* key : {"x", "width", "height"})
+            EXPECT_EQ(object->stringForKey(key), c.read) << key;
+    }
+
+    // y is measured up from the bottom: 1000 - y - height.
+    struct Flip {
+        const char* y;
+        const char* height;
+        const char* read;
+    };
+    const Flip flips[] = {
+        {"800", "50", "150"},    {"0.1", "0.2", "999.7"},          {"999.7", "0.3", "0"},
+        {"1000.5", "0", "-0.5"}, {"-0.000001", "", "1000.000001"}, {"1e2", "2.50", "897.5"},
+        {"", "", "1000"},        {"123456789", "1", "-123455790"},
+    };
+    for (const Flip& f : flips) {
+        SCOPED_TRACE(std::string(f.y) + " " + f.height);
+        std::string attrs = std::string(*f.y ? " y=\"" + std::string(f.y) + "\"" : "") +
+                            (*f.height ? " height=\"" + std::string(f.height) + "\"" : "");
+        std::unique_ptr<TMXMapInfo> info = mapWithObjects("<object name=\"o\"" + attrs + "/>");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->objectGroups[0]->objectNamed("o")->stringForKey("y"), f.read);
+    }
+}
+
+// The loader works y out without printing and reading back a double; it must still give the very text
+// that the double sum printed with six decimals gives, on maps of every height.
+TEST(TMXMapInfo, FlippedYIsTheDoubleSumPrintedWithSixDecimals) {
+    std::mt19937 random(2024);
+    auto number = [&random](int maxWhole) {
+        std::string text = std::to_string(random() % static_cast<uint32_t>(maxWhole));
+        int decimals = static_cast<int>(random() % 7);
+        if (decimals > 0) {
+            text += '.';
+            for (int i = 0; i < decimals; ++i)
+                text += static_cast<char>('0' + random() % 10);
+        }
+        return random() % 4 == 0 ? "-" + text : text;
+    };
+    for (int mapHeight : {1, 20, 7000}) {
+        for (int tileHeight : {1, 50, 16384}) {
+            SCOPED_TRACE(std::to_string(mapHeight) + " x " + std::to_string(tileHeight));
+            std::string objects;
+            std::vector<std::pair<std::string, std::string>> inputs;
+            for (int i = 0; i < 300; ++i) {
+                inputs.emplace_back(number(i % 3 == 0 ? 100'000'000 : 2000),
+                                    number(i % 5 == 0 ? 1'000'000'000 : 300));
+                objects +=
+                    "<object y=\"" + inputs.back().first + "\" height=\"" + inputs.back().second + "\"/>";
+            }
+            std::string xml = "<map width=\"1\" height=\"" + std::to_string(mapHeight) +
+                              "\" tilewidth=\"1\" tileheight=\"" + std::to_string(tileHeight) +
+                              "\"><objectgroup name=\"g\">" + objects + "</objectgroup></map>";
+            std::unique_ptr<TMXMapInfo> info = parseText(xml);
+            ASSERT_NE(info, nullptr);
+            Array* read = info->objectGroups[0]->getObjects();
+            ASSERT_EQ(read->count(), inputs.size());
+            const double mapPixels = static_cast<double>(mapHeight) * tileHeight;
+            for (std::size_t i = 0; i < inputs.size(); ++i) {
+                const auto& [y, height] = inputs[i];
+                EXPECT_EQ(read->at<Dictionary>(i)->stringForKey("y"),
+                          printedSixDecimals(mapPixels - std::strtod(y.c_str(), nullptr) -
+                                             std::strtod(height.c_str(), nullptr)))
+                    << "y " << y << ", height " << height;
+            }
+        }
+    }
+}
+
+TEST(TMXMapInfo, ObjectAttributesAndPropertiesAreReadAsTheyAlwaysWere) {
+    std::unique_ptr<TMXMapInfo> info = mapWithObjects(
+        // Properties named like the object's own values give way to them; a repeated property keeps
+        // its last value; "type" wins over "class".
+        "<object name=\"a\" type=\"t\" class=\"c\" x=\"10\"><properties><property name=\"x\" value=\"99\"/>"
+        "<property name=\"p\" value=\"1\"/><property name=\"p\" value=\"2\"/><property name=\"zz\"/>"
+        "</properties><properties><property value=\"v\" name=\"q\">text</property></properties></object>"
+        "<object name=\"b\" class=\"c\"><properties><property name=\"note\">two\nlines</property>"
+        "</properties></object>");
+    ASSERT_NE(info, nullptr);
+    Dictionary* a = info->objectGroups[0]->objectNamed("a");
+    ASSERT_NE(a, nullptr);
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& [key, value] : *a)
+        entries.emplace_back(key, dynamic_cast<String*>(value.get())->getString());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"height", "0"}, {"name", "a"}, {"p", "2"},    {"q", "v"}, {"type", "t"},
+        {"width", "0"},  {"x", "10"},   {"y", "1000"}, {"zz", ""},
+    };
+    EXPECT_EQ(entries, expected);
+    Dictionary* b = info->objectGroups[0]->objectNamed("b");
+    EXPECT_EQ(b->stringForKey("type"), "c");
+    EXPECT_EQ(b->stringForKey("note"), "two\nlines");
 }
 
 TEST(TMXMapInfo, ReadsPropertiesLayersAndVisibility) {
@@ -221,6 +369,10 @@ TEST(TMXMapInfo, BadDataIsRefusedWithTheReason) {
         {"csv too short", mapWithData("<data encoding=\"csv\">1,2,3</data>"),
          "3 tiles of data for a layer of 4"},
         {"csv too long", mapWithData("<data encoding=\"csv\">1,2,3,4,5</data>"), "more than 4 tiles"},
+        {"csv too long in one-digit cells", mapWithData("<data encoding=\"csv\">1,2,3,4,5,6</data>"),
+         "more than 4 tiles"},
+        {"csv ending in a comma", mapWithData("<data encoding=\"csv\">1,2,3,4,</data>"),
+         "not a tile id at tile 4"},
         {"csv garbage", mapWithData("<data encoding=\"csv\">1,x,3,4</data>"), "not a tile id"},
         {"csv out of range", mapWithData("<data encoding=\"csv\">1,2,3,4294967296</data>"), "out of range"},
         {"truncated base64", mapWithData("<data encoding=\"base64\">AQAAAAIAAAADAAAABAAAA</data>"),
@@ -231,6 +383,13 @@ TEST(TMXMapInfo, BadDataIsRefusedWithTheReason) {
         {"zlib wrong size",
          mapWithData("<data encoding=\"base64\" compression=\"zlib\">eJxjZGBgYAJiZiAGAAA0AAc=</data>"),
          "12 bytes"},
+        // zlib of five tiles where four are declared.
+        {"zlib too long",
+         mapWithData(
+             "<data encoding=\"base64\" compression=\"zlib\">eJxjZGBgYAJiZiBmAWJWIAYAAKAAEA==</data>"),
+         "zlib data decompresses to more than the layer's 16 bytes"},
+        {"base64 too long", mapWithData("<data encoding=\"base64\">AQAAAAIAAAADAAAABAAAAAUAAAA=</data>"),
+         "20 bytes of tile data for a layer of 4 tiles"},
         {"zlib broken", mapWithData("<data encoding=\"base64\" compression=\"zlib\">AAAAAAAA</data>"),
          "broken or truncated zlib"},
         {"gzip broken", mapWithData("<data encoding=\"base64\" compression=\"gzip\">H4sIAAAA</data>"),
@@ -277,6 +436,30 @@ TEST(TMXMapInfo, LayersTogetherAreCapped) {
     LogCapture logs;
     EXPECT_EQ(parseText(xml), nullptr);
     EXPECT_TRUE(logs.contains("more than 16000000 tiles together")) << logs.all();
+}
+
+TEST(TMXMapInfo, CsvAndBase64AreReadInEveryLayout) {
+    const std::vector<uint32_t> tiles = {1, 2, 3, 4};
+    const char* const layouts[] = {
+        "<data encoding=\"csv\">1,2,3,4</data>",
+        "<data encoding=\"csv\">\n 1 , 2 ,\r\n3,\t4 \n</data>",
+        "<data encoding=\"csv\">01,0002,3,00000000000000000004</data>",
+        "<data encoding=\"base64\">AQAAAAIAAAADAAAABAAAAA==</data>",
+        "<data encoding=\"base64\">AQAAAAIAAAADAAAABAAAAA</data>",
+        // White space anywhere, also inside a group of four symbols.
+        "<data encoding=\"base64\">\n  AQA AAAIA\tAAADA\r\nAAABAAAAA = =\n</data>",
+        "<data encoding=\"base64\" compression=\"zlib\">eJxjZGBgYAJiZiBmAWIAAGAACw==</data>",
+    };
+    for (const char* data : layouts) {
+        SCOPED_TRACE(data);
+        std::unique_ptr<TMXMapInfo> info = parseText(mapWithData(data));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->layers[0].tiles, tiles);
+    }
+    std::unique_ptr<TMXMapInfo> extremes =
+        parseText(mapWithData("<data encoding=\"csv\">4294967295,0,10,2147483653</data>"));
+    ASSERT_NE(extremes, nullptr);
+    EXPECT_EQ(extremes->layers[0].tiles, (std::vector<uint32_t>{UINT32_MAX, 0, 10, 5 | H}));
 }
 
 TEST(TMXMapInfo, GidsBeyondEveryTilesetAreKept) {

@@ -2,8 +2,10 @@
 
 #include "engine/Ref.h"
 
-#include <map>
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -23,7 +25,14 @@ public:
     bool boolValue() const;
     std::size_t length() const { return value_.size(); }
 
+    // A map or a property list brings thousands of Strings at once: they come from a free list of
+    // String-sized slots that is kept for reuse, far cheaper than the general allocator.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
 private:
+    friend class Dictionary;
+
     std::string value_;
 };
 
@@ -54,29 +63,45 @@ private:
 
 class Dictionary : public Ref {
 public:
+    using Entry = std::pair<std::string, RefPtr<Ref>>;
+
     static Dictionary* create();
 
-    Ref* objectForKey(const std::string& key) const;
+    Ref* objectForKey(std::string_view key) const;
     template <class T>
-    T* get(const std::string& key) const {
+    T* get(std::string_view key) const {
         return dynamic_cast<T*>(objectForKey(key));
     }
     // The text under key, or empty text when absent or not a string.
-    std::string stringForKey(const std::string& key) const;
+    std::string stringForKey(std::string_view key) const;
     // The String under key, or null.
-    String* valueForKey(const std::string& key) const { return get<String>(key); }
-    bool hasKey(const std::string& key) const { return items_.count(key) != 0; }
-    void setObject(Ref* object, const std::string& key) { items_[key] = object; }
-    void setString(const std::string& value, const std::string& key);
-    void removeObjectForKey(const std::string& key) { items_.erase(key); }
+    String* valueForKey(std::string_view key) const { return get<String>(key); }
+    bool hasKey(std::string_view key) const { return find(key) != items_.end(); }
+    void setObject(Ref* object, std::string_view key);
+    // A new String holding value, owned by the dictionary alone (it never waits in the autorelease pool).
+    void setString(std::string_view value, std::string_view key);
+    void removeObjectForKey(std::string_view key);
     std::size_t count() const { return items_.size(); }
+    // Room for n entries, so that filling it allocates once.
+    void reserve(std::size_t n) { items_.reserve(n); }
     std::vector<std::string> allKeys() const;
 
+    // Entries by ascending key.
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
+    // One for each map object: from a free list, like String.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
 private:
-    std::map<std::string, RefPtr<Ref>> items_;
+    std::vector<Entry>::const_iterator find(std::string_view key) const;
+    // The slot for key: an entry to replace, or a new one inserted where the order keeps.
+    RefPtr<Ref>& slot(std::string_view key);
+
+    // Sorted by key: one block for every entry instead of a node each, and the same order a std::map
+    // would give.
+    std::vector<Entry> items_;
 };
 
 } // namespace engine

@@ -7,10 +7,13 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace engine {
 
@@ -41,6 +44,123 @@ std::string formatNumber(double v) {
     if (text == "-0") text = "0";
     return text;
 }
+
+constexpr int64_t kMicros = 1'000'000;
+// Plain numbers stay below this in size (eight whole digits).
+constexpr int64_t kPlainLimit = 100'000'000;
+
+// Names in the loops that run for every object and property are compared here, inline: a library call
+// costs more than such short names.
+bool nameIs(const char* name, std::string_view expected) {
+    for (char c : expected)
+        if (*name++ != c) return false;
+    return *name == '\0';
+}
+
+// True when text is a number written the way formatNumber writes it: an optional minus, whole digits
+// without a leading zero, up to six decimals without a trailing zero, not "-0" ("650", "-12.5"; not
+// "1.50", "1e3", "+2", " 7"), and smaller than kPlainLimit. micros is its value in millionths, exact.
+// Such a text reads into a double less than 1.2e-8 from its value, so formatNumber gives the text back:
+// the loader can keep it as it is.
+bool readPlainNumber(const char* text, int64_t& micros) {
+    const char* p = text;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    if (*p < '0' || *p > '9') return false;
+    int64_t whole = 0;
+    const char* digits = p;
+    if (*p == '0') {
+        ++p;
+    } else {
+        while (*p >= '0' && *p <= '9' && p - digits < 8)
+            whole = whole * 10 + (*p++ - '0');
+    }
+    if (*p >= '0' && *p <= '9') return false; // a leading zero, or too big
+    int64_t fraction = 0;
+    int64_t scale = kMicros;
+    if (*p == '.') {
+        ++p;
+        const char* decimals = p;
+        while (*p >= '0' && *p <= '9' && p - decimals < 6) {
+            fraction = fraction * 10 + (*p++ - '0');
+            scale /= 10;
+        }
+        if (p == decimals || p[-1] == '0' || (*p >= '0' && *p <= '9')) return false;
+    }
+    if (*p != '\0') return false;
+    micros = whole * kMicros + fraction * scale;
+    if (negative) {
+        if (micros == 0) return false; // formatNumber never writes "-0"
+        micros = -micros;
+    }
+    return true;
+}
+
+// micros / 1e6 as formatNumber prints it, into buffer; the text's length.
+std::size_t printMicros(int64_t micros, char (&buffer)[32]) {
+    char* p = buffer;
+    uint64_t magnitude = micros < 0 ? 0 - static_cast<uint64_t>(micros) : static_cast<uint64_t>(micros);
+    if (micros < 0) *p++ = '-';
+    p = std::to_chars(p, buffer + sizeof buffer, magnitude / kMicros).ptr;
+    if (auto fraction = static_cast<uint32_t>(magnitude % kMicros)) {
+        *p++ = '.';
+        for (uint32_t unit = kMicros / 10; fraction != 0; unit /= 10) {
+            *p++ = static_cast<char>('0' + fraction / unit);
+            fraction %= unit;
+        }
+    }
+    return static_cast<std::size_t>(p - buffer);
+}
+
+// The attributes of an <object> that the loader reads: the first of each name, as
+// xml_node::attribute finds it, in one pass over them.
+struct ObjectAttributes {
+    pugi::xml_attribute name, type, typeAsClass, x, y, width, height;
+
+    explicit ObjectAttributes(const pugi::xml_node& object) {
+        for (pugi::xml_attribute a = object.first_attribute(); a; a = a.next_attribute()) {
+            const char* n = a.name();
+            pugi::xml_attribute* slot = nullptr;
+            switch (n[0]) {
+            case 'x':
+                slot = n[1] == '\0' ? &x : nullptr;
+                break;
+            case 'y':
+                slot = n[1] == '\0' ? &y : nullptr;
+                break;
+            case 'w':
+                slot = nameIs(n, "width") ? &width : nullptr;
+                break;
+            case 'h':
+                slot = nameIs(n, "height") ? &height : nullptr;
+                break;
+            case 'n':
+                slot = nameIs(n, "name") ? &name : nullptr;
+                break;
+            case 't':
+                slot = nameIs(n, "type") ? &type : nullptr;
+                break;
+            case 'c':
+                slot = nameIs(n, "class") ? &typeAsClass : nullptr;
+                break;
+            default:
+                break;
+            }
+            if (slot && !*slot) *slot = a;
+        }
+    }
+};
+
+// One number attribute of an object: plain (the text stands for itself, micros exact) or any other
+// number (value, printed with formatNumber).
+struct ObjectNumber {
+    const char* text = "0"; // an absent attribute counts as 0
+    bool plain = true;
+    int64_t micros = 0;
+    double value = 0;
+
+    double asDouble() const { return plain ? std::strtod(text, nullptr) : value; }
+};
 
 // Builds one TMXMapInfo; the first error stops it with `why` set.
 class MapParser {
@@ -102,9 +222,8 @@ private:
         return true;
     }
 
-    bool numberAttr(const pugi::xml_node& node, const char* name, double& out) {
+    bool numberAttr(const pugi::xml_node& node, const char* name, pugi::xml_attribute attr, double& out) {
         out = 0;
-        pugi::xml_attribute attr = node.attribute(name);
         if (!attr) return true;
         const char* text = attr.value();
         char* stop = nullptr;
@@ -117,15 +236,33 @@ private:
         return true;
     }
 
+    bool objectNumber(const pugi::xml_node& object, const char* name, pugi::xml_attribute attr,
+                      ObjectNumber& out) {
+        if (!attr) return true;
+        out.text = attr.value();
+        if (readPlainNumber(out.text, out.micros)) return true;
+        out.plain = false;
+        return numberAttr(object, name, attr, out.value);
+    }
+
     bool readProperties(const pugi::xml_node& owner, Dictionary& into) {
         for (pugi::xml_node props = owner.child("properties"); props;
              props = props.next_sibling("properties")) {
             for (pugi::xml_node p = props.child("property"); p; p = p.next_sibling("property")) {
-                const char* name = p.attribute("name").value();
-                if (!*name) return fail(std::string("a property of <") + owner.name() + "> has no name");
+                // The first "name" and the first "value", as xml_node::attribute finds them.
+                pugi::xml_attribute name, value;
+                for (pugi::xml_attribute a = p.first_attribute(); a && !(name && value);
+                     a = a.next_attribute()) {
+                    const char* n = a.name();
+                    if (!name && nameIs(n, "name"))
+                        name = a;
+                    else if (!value && nameIs(n, "value"))
+                        value = a;
+                }
+                if (!*name.value())
+                    return fail(std::string("a property of <") + owner.name() + "> has no name");
                 // Text that spans lines is stored as the element's content instead of an attribute.
-                pugi::xml_attribute value = p.attribute("value");
-                into.setString(value ? value.value() : p.text().get(), name);
+                into.setString(value ? value.value() : p.text().get(), name.value());
             }
         }
         return true;
@@ -270,28 +407,60 @@ private:
     bool parseObjectGroup(const pugi::xml_node& node) {
         TMXObjectGroup* group = TMXObjectGroup::create(node.attribute("name").value());
         if (!readProperties(node, *group->getProperties())) return false;
-        double mapHeightPixels = static_cast<double>(map_->mapHeight) * map_->tileHeight;
+        const int64_t mapHeightPixels = static_cast<int64_t>(map_->mapHeight) * map_->tileHeight;
         for (pugi::xml_node object = node.child("object"); object; object = object.next_sibling("object")) {
             Dictionary* dict = Dictionary::create();
+            dict->reserve(kObjectKeys + propertyCount(object));
             // Custom properties first, so that the position and size always come from the object itself.
             if (!readProperties(object, *dict)) return false;
-            double x = 0, y = 0, width = 0, height = 0;
-            if (!numberAttr(object, "x", x) || !numberAttr(object, "y", y) ||
-                !numberAttr(object, "width", width) || !numberAttr(object, "height", height))
+            ObjectAttributes attrs(object);
+            ObjectNumber x, y, width, height;
+            if (!objectNumber(object, "x", attrs.x, x) || !objectNumber(object, "y", attrs.y, y) ||
+                !objectNumber(object, "width", attrs.width, width) ||
+                !objectNumber(object, "height", attrs.height, height))
                 return false;
-            dict->setString(object.attribute("name").value(), "name");
-            pugi::xml_attribute type = object.attribute("type");
-            if (!type) type = object.attribute("class"); // newer editors call the type a class
-            dict->setString(type.value(), "type");
-            dict->setString(formatNumber(x), "x");
+            // By ascending key, so that each one goes on the end of what the properties left.
+            setNumber(*dict, height, "height");
+            dict->setString(attrs.name.value(), "name");
+            // Newer editors call the type a class.
+            dict->setString(attrs.type ? attrs.type.value() : attrs.typeAsClass.value(), "type");
+            setNumber(*dict, width, "width");
+            setNumber(*dict, x, "x");
             // The game measures y up from the map's bottom edge to the object's bottom edge.
-            dict->setString(formatNumber(mapHeightPixels - y - height), "y");
-            dict->setString(formatNumber(width), "width");
-            dict->setString(formatNumber(height), "height");
+            if (y.plain && height.plain && mapHeightPixels < kPlainLimit) {
+                // Exact in millionths; the double sum is within 1e-7 of it, so both print alike.
+                char buffer[32];
+                std::size_t length =
+                    printMicros(mapHeightPixels * kMicros - y.micros - height.micros, buffer);
+                dict->setString(std::string_view(buffer, length), "y");
+            } else {
+                dict->setString(
+                    formatNumber(static_cast<double>(mapHeightPixels) - y.asDouble() - height.asDouble()),
+                    "y");
+            }
             group->getObjects()->addObject(dict);
         }
         map_->objectGroups.emplace_back(group);
         return true;
+    }
+
+    // "name", "type", "x", "y", "width", "height".
+    static constexpr std::size_t kObjectKeys = 6;
+
+    static std::size_t propertyCount(const pugi::xml_node& owner) {
+        std::size_t n = 0;
+        for (pugi::xml_node props = owner.child("properties"); props;
+             props = props.next_sibling("properties"))
+            for (pugi::xml_node p = props.child("property"); p; p = p.next_sibling("property"))
+                ++n;
+        return n;
+    }
+
+    static void setNumber(Dictionary& dict, const ObjectNumber& n, std::string_view key) {
+        if (n.plain)
+            dict.setString(n.text, key);
+        else
+            dict.setString(formatNumber(n.value), key);
     }
 
     std::string baseDir_;

@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -24,15 +25,42 @@ std::string sizeMismatch(std::size_t got, std::size_t count) {
     return std::to_string(got) + " tiles of data for a layer of " + std::to_string(count);
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+// Most characters are above the space: one comparison sends them on.
+bool isSpace(char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
+}
 
-void unpackLittleEndian(const std::string& bytes, std::vector<uint32_t>& out) {
-    std::size_t count = bytes.size() / kBytesPerTile;
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Tiles are stored little-endian: on such a machine (every phone and desktop we build for) the bytes
+// already are the gids.
+void unpackLittleEndian(const char* bytes, std::size_t count, std::vector<uint32_t>& out) {
     out.resize(count);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < count; ++i, p += kBytesPerTile)
-        out[i] = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.data(), bytes, count * kBytesPerTile);
+    } else {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+        for (std::size_t i = 0; i < count; ++i, p += kBytesPerTile)
+            out[i] = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                     static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    }
+}
+
+// The gids that were decompressed straight into out's memory, in the machine's byte order.
+void fromLittleEndian(std::vector<uint32_t>& out) {
+    if constexpr (std::endian::native != std::endian::little) {
+        for (uint32_t& gid : out) {
+            unsigned char b[kBytesPerTile];
+            std::memcpy(b, &gid, kBytesPerTile);
+            gid = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                  static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+        }
+    }
+}
+
+std::string byteCountMismatch(std::size_t got, std::size_t count) {
+    return std::to_string(got) + " bytes of tile data for a layer of " + std::to_string(count) + " tiles (" +
+           std::to_string(count * kBytesPerTile) + " bytes)";
 }
 
 } // namespace
@@ -67,50 +95,66 @@ bool TMXTileDataDecoder::decode(const pugi::xml_node& data, std::size_t count, s
 
 bool TMXTileDataDecoder::decodeCsv(const char* text, std::size_t count, std::vector<uint32_t>& out,
                                    std::string& why) {
+    // Every tile id but the last takes two characters at least, with its comma: this many slots hold
+    // all that the text can have, however large the layer claims to be.
     std::size_t length = std::strlen(text);
-    out.reserve(std::min(count, length / 2 + 1));
+    out.resize(std::min(count, length / 2 + 1));
+    uint32_t* const tiles = out.data();
+    std::size_t n = 0;
+    // The text ends with a NUL, which no scan below goes past.
     const char* p = text;
-    const char* end = text + length;
     auto skipSpace = [&] {
-        while (p < end && isSpace(*p))
+        while (isSpace(*p))
             ++p;
     };
     skipSpace();
-    if (p == end) {
+    if (*p == '\0') {
+        out.clear();
         if (count == 0) return true;
         why = sizeMismatch(0, count);
         return false;
     }
     while (true) {
+        // Most cells are one digit and a comma.
+        if (isDigit(p[0]) && p[1] == ',') {
+            if (n == count) {
+                why = "more than " + std::to_string(count) + " tiles of CSV data";
+                return false;
+            }
+            tiles[n++] = static_cast<uint32_t>(p[0] - '0');
+            p += 2;
+            continue;
+        }
         skipSpace();
-        if (p == end || *p < '0' || *p > '9') {
-            why = "CSV data holds something that is not a tile id at tile " + std::to_string(out.size());
+        if (!isDigit(*p)) {
+            why = "CSV data holds something that is not a tile id at tile " + std::to_string(n);
             return false;
         }
         uint64_t value = 0;
-        while (p < end && *p >= '0' && *p <= '9') {
+        while (isDigit(*p)) {
             value = value * 10 + static_cast<uint64_t>(*p - '0');
             if (value > UINT32_MAX) {
-                why = "CSV tile id out of range at tile " + std::to_string(out.size());
+                why = "CSV tile id out of range at tile " + std::to_string(n);
                 return false;
             }
             ++p;
         }
-        if (out.size() == count) {
+        if (n == count) {
             why = "more than " + std::to_string(count) + " tiles of CSV data";
             return false;
         }
-        out.push_back(static_cast<uint32_t>(value));
+        tiles[n++] = static_cast<uint32_t>(value);
         skipSpace();
-        if (p == end) break;
+        if (*p == '\0') break;
         if (*p != ',') {
-            why = "CSV data holds something that is not a tile id at tile " + std::to_string(out.size());
+            why = "CSV data holds something that is not a tile id at tile " + std::to_string(n);
             return false;
         }
         ++p;
     }
-    if (out.size() != count) {
-        why = sizeMismatch(out.size(), count);
+    out.resize(n);
+    if (n != count) {
+        why = sizeMismatch(n, count);
         return false;
     }
     return true;
@@ -151,28 +195,36 @@ bool TMXTileDataDecoder::decodeBase64(const char* text, const std::string& compr
         return false;
     }
     std::size_t expected = count * kBytesPerTile;
-    std::string bytes;
     if (compression.empty()) {
-        bytes = std::move(packed);
-    } else if (compression == "zlib" || compression == "gzip") {
-        if (!inflate(packed, compression == "gzip", expected, bytes, why)) return false;
-    } else if (compression == "zstd") {
-        if (!unzstd(packed, expected, bytes, why)) return false;
-    } else {
+        if (packed.size() != expected) {
+            why = byteCountMismatch(packed.size(), count);
+            return false;
+        }
+        unpackLittleEndian(packed.data(), count, out);
+        return true;
+    }
+    bool gzip = compression == "gzip";
+    if (!gzip && compression != "zlib" && compression != "zstd") {
         why = "unknown compression \"" + compression + "\"";
         return false;
     }
-    if (bytes.size() != expected) {
-        why = std::to_string(bytes.size()) + " bytes of tile data for a layer of " + std::to_string(count) +
-              " tiles (" + std::to_string(expected) + " bytes)";
+    std::size_t produced = 0;
+    if (compression == "zstd" ? !unzstd(packed, expected, out, produced, why)
+                              : !inflate(packed, gzip, expected, out, produced, why))
+        return false;
+    if (produced != expected) {
+        why = byteCountMismatch(produced, count);
         return false;
     }
-    unpackLittleEndian(bytes, out);
+    out.resize(count);
+    fromLittleEndian(out);
     return true;
 }
 
+// Both decompressors write into out's own memory, with one tile of room past the expected size: a
+// stream that fills it is longer than the layer.
 bool TMXTileDataDecoder::inflate(const std::string& packed, bool gzip, std::size_t expected,
-                                 std::string& bytes, std::string& why) {
+                                 std::vector<uint32_t>& out, std::size_t& produced, std::string& why) {
     const char* kind = gzip ? "gzip" : "zlib";
     if (expected / kMaxDeflateRatio > packed.size()) {
         why = std::string(kind) + " data too short for a layer of " + std::to_string(expected) + " bytes";
@@ -184,14 +236,14 @@ bool TMXTileDataDecoder::inflate(const std::string& packed, bool gzip, std::size
         why = std::string("cannot start ") + kind + " decompression";
         return false;
     }
-    // One byte of room past the expected size tells "too long" from "exactly right".
-    bytes.resize(expected + 1);
+    out.resize(expected / kBytesPerTile + 1);
+    std::size_t room = expected + 1;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
-    stream.avail_out = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(room);
     int rc = ::inflate(&stream, Z_FINISH);
-    std::size_t produced = bytes.size() - stream.avail_out;
+    produced = room - stream.avail_out;
     inflateEnd(&stream);
     if (rc != Z_STREAM_END) {
         if (produced > expected) {
@@ -202,12 +254,11 @@ bool TMXTileDataDecoder::inflate(const std::string& packed, bool gzip, std::size
         }
         return false;
     }
-    bytes.resize(produced);
     return true;
 }
 
-bool TMXTileDataDecoder::unzstd(const std::string& packed, std::size_t expected, std::string& bytes,
-                                std::string& why) {
+bool TMXTileDataDecoder::unzstd(const std::string& packed, std::size_t expected, std::vector<uint32_t>& out,
+                                std::size_t& produced, std::string& why) {
 #ifdef ENGINE_HAVE_ZSTD
     unsigned long long declared = ZSTD_getFrameContentSize(packed.data(), packed.size());
     if (declared == ZSTD_CONTENTSIZE_ERROR) {
@@ -219,18 +270,18 @@ bool TMXTileDataDecoder::unzstd(const std::string& packed, std::size_t expected,
               std::to_string(expected) + " bytes";
         return false;
     }
-    bytes.resize(expected + 1);
-    std::size_t produced = ZSTD_decompress(bytes.data(), bytes.size(), packed.data(), packed.size());
+    out.resize(expected / kBytesPerTile + 1);
+    produced = ZSTD_decompress(out.data(), expected + 1, packed.data(), packed.size());
     if (ZSTD_isError(produced)) {
         why = std::string("broken zstd data: ") + ZSTD_getErrorName(produced);
         return false;
     }
-    bytes.resize(produced);
     return true;
 #else
     (void)packed;
     (void)expected;
-    (void)bytes;
+    (void)out;
+    (void)produced;
     why = "zstd compression is not available in this build";
     return false;
 #endif

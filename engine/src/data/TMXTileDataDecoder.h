@@ -22,9 +22,11 @@ private:
                                    std::string& why);
     static bool decodeBase64(const char* text, const std::string& compression, std::size_t count,
                              std::vector<uint32_t>& out, std::string& why);
-    static bool inflate(const std::string& packed, bool gzip, std::size_t expected, std::string& bytes,
-                        std::string& why);
-    static bool unzstd(const std::string& packed, std::size_t expected, std::string& bytes, std::string& why);
+    // The decompressed bytes into out's memory; produced is their count.
+    static bool inflate(const std::string& packed, bool gzip, std::size_t expected,
+                        std::vector<uint32_t>& out, std::size_t& produced, std::string& why);
+    static bool unzstd(const std::string& packed, std::size_t expected, std::vector<uint32_t>& out,
+                       std::size_t& produced, std::string& why);
 };
 
 } // namespace engine
