@@ -24,7 +24,9 @@ AREA1_FLOW = "flow-clear-area1.txt"
 AREA1_FINGER = 22  # the finger that flow holds on A
 AREAS = [(2, 6), (3, 6), (4, 6), (5, 9)]
 FADE_FRAMES = 60  # the fade into a stage; touches count from the frame after it
-PAD_A = (525, 35)
+# Frames played after a recording's last input: the final opponent's stage carries the hero up for
+# a long while before it ends.
+TAIL_FRAMES = 900
 
 
 def read_input(path):
@@ -98,14 +100,17 @@ def main():
             if entry is None:
                 sys.exit(f"{stage}: the whole game never reaches it")
             placed = None
-            for delay in range(FADE_FRAMES, FADE_FRAMES + 400):
+            # A recording that already waits out the fade (its first input after frame 60, as on
+            # stages that run from their first frame) is played as it is.
+            first_delay = 0 if min(f for f, _ in own) > FADE_FRAMES else FADE_FRAMES
+            for delay in range(first_delay, first_delay + 400):
                 shifted = [(f + delay, rest) for f, rest in own]
-                alone = run(build, shifted, max(f for f, _ in shifted) + 400, stage=stage)
+                alone = run(build, shifted, max(f for f, _ in shifted) + TAIL_FRAMES, stage=stage)
                 end = outcome(alone, stage)
                 if not end or end[0] not in ("WarpSceneLayer", "ClearSceneLayer"):
                     continue
                 candidate = events + [(entry + f, rest) for f, rest in shifted]
-                whole = run(build, candidate, max(f for f, _ in candidate) + 400)
+                whole = run(build, candidate, max(f for f, _ in candidate) + TAIL_FRAMES)
                 end = outcome(whole, stage, entry - 1)
                 if end and end[0] in ("WarpSceneLayer", "ClearSceneLayer"):
                     placed = candidate
