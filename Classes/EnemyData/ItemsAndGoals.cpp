@@ -126,6 +126,17 @@ void placeAt(Enemy* object, const char* picture, const engine::Vec2& point) {
     object->startActive();
 }
 
+// The set-up the goal and the false goal share (they are no kin in the class tree).
+template <class Goal>
+void setUpGoal(Goal& goal, const engine::Vec2& point) {
+    goal.setPicture("zangoal.png");
+    goal.activeAction = goalTurn();
+    goal.mapPos = goal.startPos = point;
+    goal.startActive();
+    goal.reached = 0;
+    goal.frameCount = 0;
+}
+
 } // namespace
 
 std::span<const EnemyClass> itemAndGoalClasses() {
@@ -222,14 +233,7 @@ void ItemDouble2::onExitTransitionDidStart() {
 
 // --- Zangoal
 
-void Zangoal::initWithMapPointAndParam1(const engine::Vec2& point, int) {
-    setPicture("zangoal.png");
-    activeAction = goalTurn();
-    mapPos = startPos = point;
-    startActive();
-    reached = 0;
-    frameCount = 0;
-}
+void Zangoal::initWithMapPointAndParam1(const engine::Vec2& point, int) { setUpGoal(*this, point); }
 
 void Zangoal::contact() {
     if (reached) return;
@@ -251,14 +255,7 @@ void Zangoal::action() {
 
 // --- Zangoal2
 
-void Zangoal2::initWithMapPoint(const engine::Vec2& point) {
-    setPicture("zangoal.png");
-    activeAction = goalTurn();
-    mapPos = startPos = point;
-    startActive();
-    reached = 0;
-    frameCount = 0;
-}
+void Zangoal2::initWithMapPoint(const engine::Vec2& point) { setUpGoal(*this, point); }
 
 void Zangoal2::contact() {
     if (reached) return;
