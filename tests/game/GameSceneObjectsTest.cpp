@@ -1,5 +1,7 @@
 #include "GameSceneTestSupport.h"
 
+#include "engine/Actions.h"
+
 using namespace stagetest;
 
 namespace {
@@ -158,6 +160,31 @@ TEST_F(GameSceneObjectsTest, AWalkerTurnsAtWallsWithItsEdgeFlushOnTheCellBoundar
         }
     }
     EXPECT_GE(turns, 2);
+}
+
+// Stands in for an object with a timer or an action still to come when its stage ends.
+class PendingObject : public TestObject {
+public:
+    ENGINE_CREATE_FUNC(PendingObject)
+    int touched = 0;
+    void touch(float) { ++touched; }
+    void touchByAction() { ++touched; }
+};
+
+TEST_F(GameSceneObjectsTest, AnObjectThatOutlivesItsStageIsNeverTouchedByItsTimersOrActions) {
+    playWith(200, {enemyAt("walker", 300, 35)});
+    engine::RefPtr<PendingObject> held = PendingObject::create();
+    held->setUp("walker", {320, 35}, "pending");
+    layer()->addChild(held.get());
+    held->scheduleOnce(ENGINE_SCHEDULE(PendingObject::touch), 3.0f);
+    held->runAction(engine::Sequence::create(
+        engine::DelayTime::create(3.0f),
+        engine::CallFunc::create(held.get(), ENGINE_CALLFUNC(PendingObject::touchByAction))));
+    press(kPauseButton); // retire: the stage fades out and is gone after a second
+    stepUntil([] { return layer() == nullptr; }, 120);
+    ASSERT_EQ(layer(), nullptr);
+    step(300);
+    EXPECT_EQ(held->touched, 0) << "the stage is gone: nothing of it runs on";
 }
 
 } // namespace
