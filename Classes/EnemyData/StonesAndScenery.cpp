@@ -536,6 +536,7 @@ void Sfin5::initWithMapPoint(const engine::Vec2& point) {
                 continue;
             }
             block->setTag(kBlockTags[i]);
+            blocks_[i] = block;
             scene->objects->addObject(block);
             scene->addChild(block);
             scene->hero->solidObjects->addObject(block);
@@ -550,10 +551,17 @@ void Sfin5::loop() {
     if (!scene) return;
     for (int i = 0; i < 3; ++i) {
         // A block that has left the stage reads as nothing: the sphinx stays.
-        auto* block = dynamic_cast<Kouhaku*>(scene->getChildByTag(kBlockTags[i]));
-        if (!block || block->state == kGone || block->colour != kSfin5Opens[i]) return;
+        const Kouhaku* block = blocks_[i].get();
+        if (!block || block->getParent() != scene || block->state == kGone || block->colour != kSfin5Opens[i])
+            return;
     }
     openSphinx(*this, done, kSfin5FadeSeconds);
+}
+
+void Sfin5::onExit() {
+    for (auto& block : blocks_)
+        block = nullptr;
+    Enemy::onExit();
 }
 
 // --- FlashGen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EnemyData/Enemy.h"
+#include "EnemyData/SpecialCharacters.h"
 
 #include "engine/Layer.h"
 #include "engine/Touch.h"
@@ -200,12 +201,19 @@ public:
     void initWithMapPoint(const engine::Vec2& point) override;
     void loop() override;
 
+    void onExit() override;
+
     // The blocks' tags, left to right, in the stage scene.
     static constexpr int kBlockTags[3] = {10, 20, 30};
     int done = 0;
 
 protected:
     Sfin5() = default;
+
+private:
+    // The blocks it set up, held so that the test of every frame reads them without a search of
+    // the scene's children; one that has left the stage reads as nothing.
+    engine::RefPtr<Kouhaku> blocks_[3];
 };
 
 // Keeps the stage dark, with a short flash, then a double flash, in a fixed rhythm.
