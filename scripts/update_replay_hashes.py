@@ -21,8 +21,9 @@ def main():
     run = subprocess.run([os.path.join(build, "host_tests"), "--gtest_filter=Table/Replay.*"],
                          capture_output=True, text=True)
     seen = {}
-    for m in re.finditer(r"^replay (\S+) (\S+): outcome frame (-?\d+), final hash (\d+)$", run.stdout, re.M):
-        seen[(m.group(1), m.group(2))] = (int(m.group(3)), m.group(4))
+    for m in re.finditer(r"^replay (\S+) (\S+)((?: \S+)*): outcome frame (-?\d+), final hash (\d+)$", run.stdout,
+                         re.M):
+        seen[(m.group(1), m.group(2), m.group(3).strip())] = (int(m.group(4)), m.group(5))
     changed = 0
     for table in sorted(glob.glob(os.path.join(ROOT, "tests", "fixtures", "replays", "*.txt"))):
         lines = open(table).read().split("\n")
@@ -30,7 +31,7 @@ def main():
             if not line.strip() or line.startswith("#"):
                 continue
             fields = line.split()
-            key = (fields[0], fields[1])
+            key = (fields[0], fields[1], " ".join(fields[5:]))
             if key not in seen:
                 print(f"{os.path.basename(table)}: {key[0]} {key[1]} was not replayed")
                 continue

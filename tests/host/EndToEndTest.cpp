@@ -137,8 +137,8 @@ TEST_P(Replay, GivesTheRecordedOutcomeFrameAndFinalState) {
     const std::string& ended =
         outcome > 0 ? first.dump[static_cast<std::size_t>(outcome - 1)] : first.dump.back();
     const uint64_t h = e2e::hash(ended + first.dump.back());
-    std::printf("replay %s %s: outcome frame %d, final hash %" PRIu64 "\n", row.stage.c_str(),
-                row.input.c_str(), outcome, h);
+    std::printf("replay %s %s%s: outcome frame %d, final hash %" PRIu64 "\n", row.stage.c_str(),
+                row.input.c_str(), row.options.c_str(), outcome, h);
     if (row.outcomeFrame >= 0) {
         EXPECT_EQ(outcome, row.outcomeFrame);
     }
@@ -147,7 +147,7 @@ TEST_P(Replay, GivesTheRecordedOutcomeFrameAndFinalState) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Replay, ::testing::ValuesIn(replayRows()),
                          [](const ::testing::TestParamInfo<ReplayRow>& p) {
-                             std::string name = p.param.table + "_" + p.param.input;
+                             std::string name = p.param.table + "_" + p.param.input + p.param.options;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
