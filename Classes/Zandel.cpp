@@ -395,10 +395,6 @@ bool Zandel::checkEventCollision(const StageEvent& event, int type) const {
     return false;
 }
 
-bool Zandel::checkEventCollision(engine::Dictionary* event, int type) const {
-    return event && checkEventCollision(readEvent(event), type);
-}
-
 void Zandel::eventCheck() { checkEvents(mapPos.y < kFallOutY, GameManager::sharedManager()->isEasymode()); }
 
 void Zandel::checkEvents(bool fellOut, bool slowConveyors) {

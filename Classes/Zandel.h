@@ -82,7 +82,6 @@ public:
     static StageEvent readEvent(engine::Dictionary* event);
 
     // type 1: the event's rectangle holds the hero's centre; type 2: it overlaps the hero's box.
-    bool checkEventCollision(engine::Dictionary* event, int type) const;
     bool checkEventCollision(const StageEvent& event, int type) const;
     void dead(int kind);
     // The delayed second half of a death: a timer callback, also callable directly.

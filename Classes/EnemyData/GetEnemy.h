@@ -15,9 +15,9 @@ public:
     // (logged as a failed assertion) or the object cannot be made.
     static Enemy* getEnemyData(const std::string& name, const engine::Vec2& point, const std::string& param);
 
-    // "param1" as an integer: an optional sign and the leading digits; 0 without any.
     // Whether the catalogue has a class for this map name (the stage checker asks).
     static bool knowsName(const std::string& name);
+    // "param1" as an integer: an optional sign and the leading digits; 0 without any.
     static int intParam(const std::string& param);
     // "param1" as a number; 0 when it does not start with one.
     static float floatParam(const std::string& param);
