@@ -38,33 +38,6 @@ GameSceneLayer* runningStage() {
     return dynamic_cast<GameSceneLayer*>(scene->getChildren().front().get());
 }
 
-// A content pack of its own for one map file: every part of `pack` linked, and a map directory
-// holding links to the pack's maps and tilesets, to the files beside the map (the tilesets an
-// editor keeps there), and the map itself as NAME.tmx.
-bool makeOverlay(const fs::path& pack, const fs::path& map, const fs::path& dir, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(dir / kMapDirectory, ec);
-    for (const auto& entry : fs::directory_iterator(pack, ec)) {
-        if (entry.path().filename() == kMapDirectory) continue;
-        fs::create_symlink(fs::absolute(entry.path()), dir / entry.path().filename(), ec);
-    }
-    const fs::path maps = dir / kMapDirectory;
-    for (const fs::path& from : {pack / kMapDirectory, map.parent_path()}) {
-        for (const auto& entry : fs::directory_iterator(from.empty() ? fs::path(".") : from, ec)) {
-            std::error_code linkError;
-            const fs::path to = maps / entry.path().filename();
-            if (entry.path().extension() == kMapSuffix || fs::exists(to, linkError)) continue;
-            fs::create_symlink(fs::absolute(entry.path()), to, linkError);
-        }
-    }
-    fs::copy_file(map, maps / map.filename(), fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        error = "cannot read the map " + map.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void applyInputEvent(const InputEvent& e, const std::optional<engine::Vec2>& padButton) {
@@ -132,6 +105,33 @@ struct StageRun::SavedGame {
     }
 };
 
+bool StageRun::makePackWithMap(const std::string& packDir, const std::string& mapFile, const std::string& into,
+                               std::string& error) {
+    const fs::path pack(packDir), map(mapFile), dir(into);
+    std::error_code ec;
+    fs::create_directories(dir / kMapDirectory, ec);
+    for (const auto& entry : fs::directory_iterator(pack, ec)) {
+        if (entry.path().filename() == kMapDirectory) continue;
+        fs::create_symlink(fs::absolute(entry.path()), dir / entry.path().filename(), ec);
+    }
+    const fs::path maps = dir / kMapDirectory;
+    for (const fs::path& from : {pack / kMapDirectory, map.parent_path()}) {
+        for (const auto& entry : fs::directory_iterator(from.empty() ? fs::path(".") : from, ec)) {
+            std::error_code linkError;
+            const fs::path to = maps / entry.path().filename();
+            if (entry.path().extension() == kMapSuffix || fs::exists(to, linkError)) continue;
+            fs::create_symlink(fs::absolute(entry.path()), to, linkError);
+        }
+    }
+    fs::copy_file(map, maps / map.filename(), fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        error = "cannot read the map " + map.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+
 const char* StageRun::endingName(Ending ending) {
     switch (ending) {
     case Ending::None: return "none";
@@ -179,7 +179,7 @@ bool StageRun::prepare(std::string& error) {
         }
         stageName_ = asFile.stem().string();
         overlayDir_ = saveDir_ + "/pack";
-        if (!makeOverlay(assetsDir_, asFile, overlayDir_, error)) return false;
+        if (!makePackWithMap(assetsDir_, options_.stage, overlayDir_, error)) return false;
         assetsDir_ = overlayDir_;
     } else if (!fs::is_regular_file(fs::path(assetsDir_) / kMapDirectory / (stageName_ + kMapSuffix), ec)) {
         error = "unknown stage " + stageName_ + ": no map " + stageName_ + kMapSuffix + " in " + assetsDir_ +

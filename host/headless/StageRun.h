@@ -66,6 +66,12 @@ public:
     GameSceneLayer* stage() const { return stage_; }
     Zandel* hero() const;
 
+    // A content pack of its own in `dir` for one map file: the parts of `pack` linked, and a map
+    // directory holding the pack's maps and tilesets, the files beside the map (the tilesets an
+    // editor keeps there) and the map itself as NAME.tmx. False with a message on failure.
+    static bool makePackWithMap(const std::string& pack, const std::string& map, const std::string& dir,
+                                std::string& error);
+
     // Screen point (design points) of a map point at the current camera.
     engine::Vec2 screenPoint(const engine::Vec2& mapPoint) const;
 

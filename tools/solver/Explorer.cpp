@@ -27,6 +27,9 @@ constexpr int kKeepHeldPercent = 25;
 constexpr int kGesturePercent = 15;
 // Choosing a situation: one this many map points nearer the goal weighs e times as much.
 constexpr double kDistanceScale = 60;
+// An object dealt with (gone from the stage, or no longer in its first state) counts as this many
+// map points nearer the goal: some stages open only once their objects are dealt with.
+constexpr float kObjectDealtWith = 100;
 
 // The pad's choices, by weight, with "forward" the goal's side.
 struct Choice {
@@ -49,8 +52,10 @@ std::int64_t grid(float v, float step) { return static_cast<std::int64_t>(std::f
 
 Explorer::Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed)
     : run_(run), goal_(*run.hero(), run.stage()->tileMap->getContentSize().width),
-      gestures_(std::move(gestures)), random_(seed), closest_(std::numeric_limits<float>::max()) {
+      gestures_(std::move(gestures)), random_(seed), closest_(std::numeric_limits<float>::max()),
+      best_(std::numeric_limits<float>::max()) {
     run_.restart();
+    objectsAtStart_ = run_.stage()->objects->count();
     record(Route(), 0);
 }
 
@@ -88,9 +93,15 @@ void Explorer::record(const Route& route, unsigned held) {
         closest_ = distance;
         closestAt_ = at;
     }
+    const GameSceneLayer* stage = run_.stage();
+    int dealtWith = static_cast<int>(objectsAtStart_) - static_cast<int>(stage->objects->count());
+    for (const auto& entry : *stage->objects)
+        if (static_cast<const Enemy*>(entry.get())->state != Enemy::kAlive) ++dealtWith;
+    const float score = distance - kObjectDealtWith * static_cast<float>(std::max(dealtWith, 0));
+    best_ = std::min(best_, score);
     auto [it, added] = index_.try_emplace(key, cells_.size());
     if (added) {
-        cells_.push_back({route, run_.frame(), held, distance, 0});
+        cells_.push_back({route, run_.frame(), held, score, 0});
         return;
     }
     Cell& cell = cells_[it->second];
@@ -105,7 +116,7 @@ void Explorer::record(const Route& route, unsigned held) {
 std::size_t Explorer::pick() {
     weights_.resize(cells_.size());
     for (std::size_t i = 0; i < cells_.size(); ++i)
-        weights_[i] = std::exp((closest_ - cells_[i].distance) / kDistanceScale) /
+        weights_[i] = std::exp((best_ - cells_[i].score) / kDistanceScale) /
                       std::sqrt(1.0 + cells_[i].chosen);
     std::discrete_distribution<std::size_t> choose(weights_.begin(), weights_.end());
     return choose(random_);

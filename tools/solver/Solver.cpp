@@ -2,6 +2,7 @@
 
 #include "Explorer.h"
 #include "Gestures.h"
+#include "Route.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,29 +21,66 @@ constexpr double kProgressEvery = 2;
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The event that ends what events[i] starts (a press's release, a touch's lift), if any.
-std::size_t endOf(const std::vector<InputEvent>& events, std::size_t i) {
-    using K = InputEvent::Kind;
-    const InputEvent& e = events[i];
-    for (std::size_t j = i + 1; j < events.size(); ++j) {
-        const InputEvent& f = events[j];
-        if (e.kind == K::Press && f.kind == K::Release && f.button == e.button) return j;
-        if (e.kind == K::TouchDown && f.kind == K::TouchUp && f.id == e.id) return j;
+// How many neighbouring stretches of held buttons the smoothing of a clear gives over at once.
+constexpr int kLongestSmoothing = 4;
+
+// A clear as stretches of held pad buttons (from a frame on) and its other events.
+struct Timeline {
+    struct Stretch {
+        int frame;
+        unsigned held;
+    };
+    std::vector<Stretch> stretches; // the first one is nothing held from frame 1
+    std::vector<InputEvent> others;
+
+    static Timeline of(const std::vector<InputEvent>& events) {
+        Timeline t;
+        t.stretches.push_back({1, 0});
+        for (const InputEvent& e : events) {
+            const bool pad = e.kind == InputEvent::Kind::Press || e.kind == InputEvent::Kind::Release;
+            if (!pad) {
+                t.others.push_back(e);
+                continue;
+            }
+            const unsigned bit = e.button == 'L' ? kLeft : e.button == 'R' ? kRight : kJump;
+            unsigned held = t.stretches.back().held;
+            held = e.kind == InputEvent::Kind::Press ? held | bit : held & ~bit;
+            if (t.stretches.back().frame == e.frame)
+                t.stretches.back().held = held;
+            else
+                t.stretches.push_back({e.frame, held});
+        }
+        t.tidy();
+        return t;
     }
-    return events.size();
-}
-
-// The next press of the button that events[i] releases; events.size() + 1 when there is none.
-std::size_t nextPress(const std::vector<InputEvent>& events, std::size_t i) {
-    for (std::size_t j = i + 1; j < events.size(); ++j)
-        if (events[j].kind == InputEvent::Kind::Press && events[j].button == events[i].button) return j;
-    return events.size() + 1;
-}
-
-bool startsSomething(const InputEvent& e) {
-    return e.kind == InputEvent::Kind::Press || e.kind == InputEvent::Kind::TouchDown ||
-           e.kind == InputEvent::Kind::Tilt;
-}
+    // Stretches holding what the one before holds are part of it.
+    void tidy() {
+        std::vector<Stretch> kept;
+        for (const Stretch& s : stretches)
+            if (kept.empty() || kept.back().held != s.held) kept.push_back(s);
+        stretches = kept;
+    }
+    std::vector<InputEvent> events() const {
+        std::vector<Move> moves;
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+            Move m;
+            m.held = stretches[i].held;
+            m.frames = (i + 1 < stretches.size() ? stretches[i + 1].frame : stretches[i].frame + 1) - stretches[i].frame;
+            moves.push_back(m);
+        }
+        std::vector<InputEvent> out;
+        unsigned held = 0;
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            for (const InputEvent& e : moveEvents(held, moves[i], stretches[i].frame))
+                out.push_back(e);
+            held = moves[i].held;
+        }
+        for (const InputEvent& e : others)
+            out.push_back(e);
+        std::stable_sort(out.begin(), out.end(), [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+        return out;
+    }
+};
 
 std::string describeRoute(const std::vector<InputEvent>& events) {
     std::string text;
@@ -61,35 +99,55 @@ std::vector<InputEvent> SolveResult::input() const {
 }
 
 std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> events, Outcome& outcome) {
-    auto tryWithout = [&](std::size_t a, std::size_t b) {
-        std::vector<InputEvent> fewer;
-        for (std::size_t j = 0; j < events.size(); ++j)
-            if (j != a && j != b) fewer.push_back(events[j]);
-        const Outcome without = replay(run, fewer, outcome.frame + Solver::kSlackFrames);
-        if (!without.won()) return false;
-        events = std::move(fewer);
-        outcome = without;
+    Timeline timeline = Timeline::of(events);
+    auto wins = [&](const Timeline& candidate) {
+        const Outcome o = replay(run, candidate.events(), outcome.frame + Solver::kSlackFrames);
+        if (!o.won()) return false;
+        timeline = candidate;
+        outcome = o;
         return true;
     };
-    for (bool shorter = true; shorter;) {
-        shorter = false;
-        for (std::size_t i = 0; i < events.size();) {
-            // A press with its release, a touch with its lift, a tilt; or a release with the next
-            // press of that button (the button then stays held).
-            std::size_t pair = events.size() + 1;
-            if (startsSomething(events[i]))
-                pair = events[i].kind == InputEvent::Kind::Tilt ? events.size() : endOf(events, i);
-            else if (events[i].kind == InputEvent::Kind::Release)
-                pair = nextPress(events, i);
-            if (pair <= events.size() && tryWithout(i, pair)) {
-                shorter = true;
-            } else {
-                ++i;
+    for (bool simpler = true; simpler;) {
+        simpler = false;
+        // A few stretches held as the one before or the one after them: a stop, a step back or a
+        // hop that the clear does without.
+        for (std::size_t i = 1; i < timeline.stretches.size(); ++i) {
+            for (std::size_t n = 1; n <= kLongestSmoothing && i + n <= timeline.stretches.size(); ++n) {
+                bool done = false;
+                for (int side = 0; side < 2 && !done; ++side) {
+                    if (side == 1 && i + n == timeline.stretches.size()) continue;
+                    Timeline candidate = timeline;
+                    const unsigned held = candidate.stretches[side == 0 ? i - 1 : i + n].held;
+                    for (std::size_t k = i; k < i + n; ++k)
+                        candidate.stretches[k].held = held;
+                    candidate.tidy();
+                    done = wins(candidate);
+                }
+                if (done) {
+                    simpler = true;
+                    break;
+                }
+            }
+        }
+        // Gestures the clear does without: a tilt, or a touch with its lift.
+        for (std::size_t i = 0; i < timeline.others.size(); ++i) {
+            const InputEvent& e = timeline.others[i];
+            if (e.kind != InputEvent::Kind::Tilt && e.kind != InputEvent::Kind::TouchDown) continue;
+            Timeline candidate = timeline;
+            candidate.others.erase(candidate.others.begin() + static_cast<std::ptrdiff_t>(i));
+            if (e.kind == InputEvent::Kind::TouchDown)
+                std::erase_if(candidate.others, [&](const InputEvent& f) {
+                    return f.kind == InputEvent::Kind::TouchUp && f.id == e.id && f.frame == e.frame + 1;
+                });
+            if (wins(candidate)) {
+                simpler = true;
+                --i;
             }
         }
     }
-    std::erase_if(events, [&](const InputEvent& e) { return e.frame > outcome.frame; });
-    return events;
+    std::vector<InputEvent> out = timeline.events();
+    std::erase_if(out, [&](const InputEvent& e) { return e.frame > outcome.frame; });
+    return out;
 }
 
 SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
