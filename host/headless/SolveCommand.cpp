@@ -27,7 +27,7 @@ bool writeFile(const std::string& path, const std::string& text) {
 
 const char* const kSolveUsage =
     "  zandelquest solve STAGE|MAP.tmx [--easy] [--assets DIR] [--seconds N] [--seed N] [--out INPUT.txt]\n"
-    "              [--json FILE] [--picture FILE.png] [--quiet]\n";
+    "              [--json FILE] [--quiet]\n";
 
 bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::string& error) {
     for (int i = first; i < argc; ++i) {
@@ -36,8 +36,7 @@ bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::s
             o.easy = true;
         } else if (a == "--quiet") {
             o.quiet = true;
-        } else if (a == "--assets" || a == "--seconds" || a == "--seed" || a == "--out" || a == "--json" ||
-                   a == "--picture") {
+        } else if (a == "--assets" || a == "--seconds" || a == "--seed" || a == "--out" || a == "--json") {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;
@@ -47,7 +46,6 @@ bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::s
             if (a == "--assets") o.assetsDir = v;
             if (a == "--out") o.outFile = v;
             if (a == "--json") o.jsonFile = v;
-            if (a == "--picture") o.pictureFile = v;
             if (a == "--seconds") {
                 o.seconds = std::strtod(v.c_str(), &end);
                 if (v.empty() || *end || !(o.seconds > 0) || o.seconds > kMaxSeconds) {

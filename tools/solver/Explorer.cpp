@@ -27,9 +27,6 @@ constexpr int kKeepHeldPercent = 25;
 constexpr int kGesturePercent = 15;
 // Choosing a situation: one this many map points nearer the goal weighs e times as much.
 constexpr double kDistanceScale = 60;
-// An object dealt with (gone from the stage, or no longer in its first state) counts as this many
-// map points nearer the goal: some stages open only once their objects are dealt with.
-constexpr float kObjectDealtWith = 100;
 
 // The pad's choices, by weight, with "forward" the goal's side.
 struct Choice {
@@ -55,7 +52,6 @@ Explorer::Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t s
       gestures_(std::move(gestures)), random_(seed), closest_(std::numeric_limits<float>::max()),
       best_(std::numeric_limits<float>::max()) {
     run_.restart();
-    objectsAtStart_ = run_.stage()->objects->count();
     record(Route(), 0);
 }
 
@@ -93,11 +89,7 @@ void Explorer::record(const Route& route, unsigned held) {
         closest_ = distance;
         closestAt_ = at;
     }
-    const GameSceneLayer* stage = run_.stage();
-    int dealtWith = static_cast<int>(objectsAtStart_) - static_cast<int>(stage->objects->count());
-    for (const auto& entry : *stage->objects)
-        if (static_cast<const Enemy*>(entry.get())->state != Enemy::kAlive) ++dealtWith;
-    const float score = distance - kObjectDealtWith * static_cast<float>(std::max(dealtWith, 0));
+    const float score = distance;
     best_ = std::min(best_, score);
     auto [it, added] = index_.try_emplace(key, cells_.size());
     if (added) {

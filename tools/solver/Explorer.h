@@ -41,7 +41,7 @@ private:
         Route route;
         int frame = 0;
         unsigned held = 0;
-        float score = 0; // lower is better: the distance to the goal, less the objects dealt with
+        float score = 0; // lower is better: the distance to the goal
         int chosen = 0;
     };
 
@@ -60,7 +60,6 @@ private:
     float closest_;
     engine::Vec2 closestAt_;
     float best_;
-    std::size_t objectsAtStart_ = 0;
 };
 
 } // namespace solver
