@@ -25,8 +25,11 @@ constexpr int kMoveFrames[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24, 32};
 constexpr int kKeepHeldPercent = 25;
 // How often a move also makes one of the stage's gestures, in percent.
 constexpr int kGesturePercent = 15;
-// Choosing a situation: one this many map points nearer the goal weighs e times as much.
-constexpr double kDistanceScale = 60;
+// Choosing a situation: by its rank in nearness to the goal, one this many places nearer weighs e
+// times as much (ranks, not distances: one far-flung dead end must not starve everything behind
+// it), and only this many times as many places are looked at.
+constexpr double kFrontierPlaces = 300;
+constexpr std::size_t kFrontierReach = 8;
 
 // The pad's choices, by weight, with "forward" the goal's side.
 struct Choice {
@@ -49,8 +52,7 @@ std::int64_t grid(float v, float step) { return static_cast<std::int64_t>(std::f
 
 Explorer::Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed)
     : run_(run), goal_(*run.hero(), run.stage()->tileMap->getContentSize().width),
-      gestures_(std::move(gestures)), random_(seed), closest_(std::numeric_limits<float>::max()),
-      best_(std::numeric_limits<float>::max()) {
+      gestures_(std::move(gestures)), random_(seed), closest_(std::numeric_limits<float>::max()) {
     run_.restart();
     record(Route(), 0);
 }
@@ -89,11 +91,12 @@ void Explorer::record(const Route& route, unsigned held) {
         closest_ = distance;
         closestAt_ = at;
     }
-    const float score = distance;
-    best_ = std::min(best_, score);
     auto [it, added] = index_.try_emplace(key, cells_.size());
     if (added) {
-        cells_.push_back({route, run_.frame(), held, score, 0});
+        fresh_ = true;
+        cells_.push_back({route, run_.frame(), held, distance, 0, 0});
+        const std::pair<float, std::size_t> entry{distance, cells_.size() - 1};
+        ranked_.insert(std::upper_bound(ranked_.begin(), ranked_.end(), entry), entry);
         return;
     }
     Cell& cell = cells_[it->second];
@@ -106,12 +109,15 @@ void Explorer::record(const Route& route, unsigned held) {
 }
 
 std::size_t Explorer::pick() {
-    weights_.resize(cells_.size());
-    for (std::size_t i = 0; i < cells_.size(); ++i)
-        weights_[i] = std::exp((best_ - cells_[i].score) / kDistanceScale) /
-                      std::sqrt(1.0 + cells_[i].chosen);
+    const std::size_t n = std::min(ranked_.size(), static_cast<std::size_t>(kFrontierPlaces) * kFrontierReach);
+    weights_.resize(n);
+    for (std::size_t rank = 0; rank < n; ++rank) {
+        const Cell& cell = cells_[ranked_[rank].second];
+        // A situation whose tries find nothing new is worth less each time.
+        weights_[rank] = std::exp(-static_cast<double>(rank) / kFrontierPlaces) / (1.0 + cell.fruitless);
+    }
     std::discrete_distribution<std::size_t> choose(weights_.begin(), weights_.end());
-    return choose(random_);
+    return ranked_[choose(random_)].second;
 }
 
 Move Explorer::randomMove(unsigned held) {
@@ -149,6 +155,14 @@ Move Explorer::randomMove(unsigned held) {
 std::optional<Found> Explorer::tryOnce() {
     const std::size_t chosen = pick();
     ++cells_[chosen].chosen;
+    fresh_ = false;
+    struct Fruitless {
+        Explorer& e;
+        std::size_t cell;
+        ~Fruitless() {
+            if (!e.fresh_) ++e.cells_[cell].fruitless;
+        }
+    } count{*this, chosen};
     Route route = cells_[chosen].route;
     unsigned held = cells_[chosen].held;
     const int from = cells_[chosen].frame;
