@@ -24,7 +24,8 @@ StageRun* solverRun() {
     static StageRun* run = [] {
         std::string error;
         bool refused = false;
-        return StageRun::open({kSolvedStage, false, std::string(ZQ_BUILD_DIR) + "/assets"}, error, refused).release();
+        return StageRun::open({kSolvedStage, false, std::string(ZQ_BUILD_DIR) + "/assets"}, error, refused)
+            .release();
     }();
     return run;
 }

@@ -30,6 +30,9 @@ constexpr int kGesturePercent = 15;
 // it), and only this many times as many places are looked at.
 constexpr double kFrontierPlaces = 300;
 constexpr std::size_t kFrontierReach = 8;
+// An object dealt with (gone from the stage, or out of its first state) ranks a situation as this
+// many map points nearer the goal: some stages open only once their objects are dealt with.
+constexpr float kObjectDealtWith = 200;
 
 // The pad's choices, by weight, with "forward" the goal's side.
 struct Choice {
@@ -54,6 +57,7 @@ Explorer::Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t s
     : run_(run), goal_(*run.hero(), run.stage()->tileMap->getContentSize().width),
       gestures_(std::move(gestures)), random_(seed), closest_(std::numeric_limits<float>::max()) {
     run_.restart();
+    objectsAtStart_ = run_.stage()->objects->count();
     record(Route(), 0);
 }
 
@@ -95,7 +99,12 @@ void Explorer::record(const Route& route, unsigned held) {
     if (added) {
         fresh_ = true;
         cells_.push_back({route, run_.frame(), held, distance, 0, 0});
-        const std::pair<float, std::size_t> entry{distance, cells_.size() - 1};
+        const GameSceneLayer* stage = run_.stage();
+        int dealtWith = static_cast<int>(objectsAtStart_) - static_cast<int>(stage->objects->count());
+        for (const auto& entry : *stage->objects)
+            if (static_cast<const Enemy*>(entry.get())->state != Enemy::kAlive) ++dealtWith;
+        const float rankedAs = distance - kObjectDealtWith * static_cast<float>(std::max(dealtWith, 0));
+        const std::pair<float, std::size_t> entry{rankedAs, cells_.size() - 1};
         ranked_.insert(std::upper_bound(ranked_.begin(), ranked_.end(), entry), entry);
         return;
     }
@@ -109,7 +118,8 @@ void Explorer::record(const Route& route, unsigned held) {
 }
 
 std::size_t Explorer::pick() {
-    const std::size_t n = std::min(ranked_.size(), static_cast<std::size_t>(kFrontierPlaces) * kFrontierReach);
+    const std::size_t n =
+        std::min(ranked_.size(), static_cast<std::size_t>(kFrontierPlaces) * kFrontierReach);
     weights_.resize(n);
     for (std::size_t rank = 0; rank < n; ++rank) {
         const Cell& cell = cells_[ranked_[rank].second];
@@ -143,7 +153,8 @@ Move Explorer::randomMove(unsigned held) {
         }
         const unsigned ahead = forward > 0 ? unsigned{kRight} : unsigned{kLeft};
         const unsigned behind = forward > 0 ? unsigned{kLeft} : unsigned{kRight};
-        move.held = (chosen->forward ? ahead : 0u) | (chosen->back ? behind : 0u) | (chosen->jump ? unsigned{kJump} : 0u);
+        move.held = (chosen->forward ? ahead : 0u) | (chosen->back ? behind : 0u) |
+                    (chosen->jump ? unsigned{kJump} : 0u);
     }
     if (!gestures_.empty() && percent(random_) < kGesturePercent) {
         std::uniform_int_distribution<std::size_t> which(0, gestures_.size() - 1);

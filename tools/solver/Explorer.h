@@ -60,9 +60,10 @@ private:
     std::vector<double> weights_;
     float closest_;
     engine::Vec2 closestAt_;
-    // Every situation by its distance to the goal, nearest first, as (distance, index).
+    // Every situation by its nearness to the goal, nearest first, as (rank distance, index).
     std::vector<std::pair<float, std::size_t>> ranked_;
     bool fresh_ = false; // the try under way found a new situation
+    std::size_t objectsAtStart_ = 0;
 };
 
 } // namespace solver

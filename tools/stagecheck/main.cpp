@@ -19,8 +19,9 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: zq_stagecheck PACK_DIR [--names FILE] [MAP.tmx ...]\n"
-                             "       zq_stagecheck PACK_DIR --solve [--easy] [--seconds N] [MAP.tmx | STAGE ...]\n");
+        std::fprintf(stderr,
+                     "usage: zq_stagecheck PACK_DIR [--names FILE] [MAP.tmx ...]\n"
+                     "       zq_stagecheck PACK_DIR --solve [--easy] [--seconds N] [MAP.tmx | STAGE ...]\n");
         return 2;
     }
     if (asksForSolve(argc, argv)) return runSolveMode(argc, argv);
