@@ -235,16 +235,23 @@ std::unique_ptr<StagePicture> StagePicture::draw(const Request& request, std::st
     const float scale = director.getContentScaleFactor();
     const engine::Size win = director.getWinSize();
     const engine::Size mapSize = stage->tileMap->getContentSize();
-    const int width = toPixels(mapSize.width, scale), height = toPixels(mapSize.height, scale);
+    const long long width = std::llround(mapSize.width * scale),
+                    height = std::llround(mapSize.height * scale);
+    if (width <= 0 || height <= 0 || width * height > kMaxPixels) {
+        error = "stage " + request.stage + ": a picture of " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels is not drawn (at most " + std::to_string(kMaxPixels) +
+                " pixels)";
+        return nullptr;
+    }
     const int screenWidth = toPixels(win.width, scale), screenHeight = toPixels(win.height, scale);
     std::unique_ptr<engine::SdlRenderer> renderer =
         engine::SdlRenderer::createHeadless(screenWidth, screenHeight);
-    if (width <= 0 || height <= 0 || !renderer) {
-        error = "stage " + request.stage + ": no picture of " + std::to_string(width) + " x " +
-                std::to_string(height) + " pixels can be drawn";
+    if (!renderer) {
+        error = "stage " + request.stage + ": no software renderer (" + log.since(firstLine) + ")";
         return nullptr;
     }
-    std::unique_ptr<StagePicture> picture(new StagePicture(width, height, mapSize.height, scale));
+    std::unique_ptr<StagePicture> picture(
+        new StagePicture(static_cast<int>(width), static_cast<int>(height), mapSize.height, scale));
 
     // The screens start where the stage screen starts (its first screen shows the map from the left
     // margin up, the band above the map's lowest rows) and reach out from there to every edge.
@@ -264,7 +271,7 @@ std::unique_ptr<StagePicture> StagePicture::draw(const Request& request, std::st
                 error = "stage " + request.stage + ": the screens cannot be read back";
                 return nullptr;
             }
-            putScreen(picture->rgba_, width, height, *pixels, toPixels(x0, scale),
+            putScreen(picture->rgba_, picture->width_, picture->height_, *pixels, toPixels(x0, scale),
                       toPixels(mapSize.height - y0 - win.height, scale), screenWidth, screenHeight, false);
         }
     }
@@ -284,18 +291,19 @@ void StagePicture::blendPixel(int px, int py, engine::Color4B color) {
 
 void StagePicture::fillSegments(std::initializer_list<std::pair<engine::Vec2, engine::Vec2>> segments,
                                 float radius, engine::Color4B color) {
-    if (segments.size() == 0 || color.a == 0) return;
-    float left = width_, right = 0, top = height_, bottom = 0;
+    if (segments.size() == 0 || color.a == 0 || !std::isfinite(radius)) return;
+    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
     for (const auto& [a, b] : segments) {
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
         left = std::min({left, a.x, b.x});
         right = std::max({right, a.x, b.x});
         top = std::min({top, a.y, b.y});
         bottom = std::max({bottom, a.y, b.y});
     }
-    const int x0 = std::max(0, static_cast<int>(std::floor(left - radius)));
-    const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(right + radius)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(top - radius)));
-    const int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(bottom + radius)));
+    // Only the pixels near the segments are visited, and only those of the picture.
+    const auto pixel = [](float v, int size) { return static_cast<int>(std::clamp(v, 0.0f, size - 1.0f)); };
+    const int x0 = pixel(std::floor(left - radius), width_), x1 = pixel(std::ceil(right + radius), width_);
+    const int y0 = pixel(std::floor(top - radius), height_), y1 = pixel(std::ceil(bottom + radius), height_);
     const float reach = radius * radius;
     for (int py = y0; py <= y1; ++py) {
         for (int px = x0; px <= x1; ++px) {

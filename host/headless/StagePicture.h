@@ -32,6 +32,10 @@
 // draw from one pack in a process.
 class StagePicture {
 public:
+    // Pictures are drawn up to this size (1 GB of RGBA, a stage of 5,000 × 20 tiles): a larger map
+    // is refused rather than let the memory run out.
+    static constexpr long long kMaxPixels = 250'000'000;
+
     struct Request {
         std::string stage; // a pack stage ("2-3")
         bool easy = false;
@@ -39,10 +43,11 @@ public:
     };
 
     // Builds the stage as the stage scene starts it (through the same code the runner uses) and
-    // draws it. Null with a clear message when the content pack is missing, the stage is unknown or
-    // its map is refused. Works whether or not the game was launched in this process; leaves the
-    // director reset (as the runner does at its end) and the file lookup, the settings store, the
-    // easy mode and the music as it found them, so it can be called again and again.
+    // draws it. Null with a clear message when the content pack is missing, the stage is unknown,
+    // its map is refused, or the picture would be larger than kMaxPixels.
+    // Works whether or not the game was launched in this process; leaves the director reset (as the
+    // runner does at its end) and the file lookup, the settings store, the easy mode and the music
+    // as it found them, so it can be called again and again.
     static std::unique_ptr<StagePicture> draw(const Request& request, std::string& error);
     ~StagePicture();
 
@@ -56,7 +61,7 @@ public:
     // Marks in those same coordinates, blended over the picture.
     void drawLine(float x0, float y0, float x1, float y1, engine::Color4B color, float widthPixels = 2);
     void drawDisc(float x, float y, float radiusPixels, engine::Color4B color);
-    // An upright cross (×) whose arms span `sizePixels`.
+    // A diagonal cross (×) whose arms span `sizePixels`.
     void drawCross(float x, float y, float sizePixels, engine::Color4B color);
 
     // Text at a picture pixel (top left), in the game's own bitmap font (the heads-up display's), for

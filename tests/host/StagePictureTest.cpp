@@ -171,6 +171,16 @@ PackWithMaps& testPack() {
 <map version="1.10" orientation="orthogonal" renderorder="right-down" width="2" height="2" tilewidth="50" tileheight="50">
  <layer name="ground" width="2" height="2"><data encoding="csv">0,0,0,0</data></layer>
 </map>)");
+        // A map wider than any picture is drawn for: 6,000 × 20 tiles.
+        std::string cells;
+        for (int i = 0; i < 6000 * 20; ++i)
+            cells += i ? ",0" : "0";
+        const std::string layer =
+            R"(width="6000" height="20"><data encoding="csv">)" + cells + "</data></layer>";
+        p->add("7-4.tmx", R"(<?xml version="1.0"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="6000" height="20" tilewidth="50" tileheight="50">
+ <layer name="ground" )" + layer +
+                              R"(<layer name="collision" )" + layer + "</map>");
         return true;
     }(&pack);
     (void)filled;
@@ -235,6 +245,14 @@ TEST(StagePicture, MarksLandWhereToPixelSaysAndBlendOnce) {
     picture->drawLine(heroX, heroY - 10, 1e6f, heroY - 10, {0, 255, 0, 255}, 2);
     EXPECT_EQ(at(*picture, picture->width() - 1, cy + 20), (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(at(*picture, 0, cy + 20), leftEdge);
+
+    // Marks at no number, or far beyond the picture, leave it as it is.
+    const std::vector<uint8_t> before = picture->rgba();
+    picture->drawDisc(NAN, heroY, 4, {255, 0, 0, 255});
+    picture->drawLine(heroX, heroY, INFINITY, heroY, {255, 0, 0, 255});
+    picture->drawCross(-1e30f, 1e30f, 12, {255, 0, 0, 255});
+    picture->drawDisc(heroX, heroY, NAN, {255, 0, 0, 255});
+    EXPECT_TRUE(picture->rgba() == before);
 }
 
 TEST(StagePicture, LegendTextIsDrawnInItsColourWithinItsMeasuredSize) {
@@ -293,7 +311,7 @@ TEST(StagePicture, DrawsAfterARunnerRunAndAgainLeavingTheProcessAsItFoundIt) {
     EXPECT_EQ(engine::Settings::getInstance().getStringForKey("kept"), "yes");
 }
 
-TEST(StagePicture, GivesNoPictureAndSaysWhyForAMissingPackAnUnknownStageOrARefusedMap) {
+TEST(StagePicture, GivesNoPictureAndSaysWhyForAMissingPackAnUnknownStageOrAMapItCannotDraw) {
     PackWithMaps& pack = testPack();
     struct Case {
         std::string stage, assets, message;
@@ -306,6 +324,7 @@ TEST(StagePicture, GivesNoPictureAndSaysWhyForAMissingPackAnUnknownStageOrARefus
              Case{"7-1", pack.path(),
                   "stage 7-1: the game refuses its map (" + pack.path() + "/map-2x/7-1.tmx: malformed XML"},
              Case{"7-2", pack.path(), "\"collision\""},
+             Case{"7-4", pack.path(), "stage 7-4: a picture of 300000 x 1000 pixels is not drawn"},
          }) {
         std::string error;
         EXPECT_EQ(StagePicture::draw({c.stage, false, c.assets}, error), nullptr) << c.stage;
