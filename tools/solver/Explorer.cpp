@@ -23,6 +23,9 @@ constexpr int kMovesPerTry = 10;
 constexpr int kMoveFrames[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24, 32};
 // How often a move keeps the buttons of the one before (for one longer run), in percent.
 constexpr int kKeepHeldPercent = 25;
+// How often a try treats the way away from the goal as forward, in percent: some objects must be
+// dealt with behind the hero.
+constexpr int kBackwardTryPercent = 20;
 // How often a move also makes one of the stage's gestures, in percent.
 constexpr int kGesturePercent = 15;
 // Choosing a situation: by its rank in nearness to the goal, one this many places nearer weighs e
@@ -82,6 +85,11 @@ std::uint64_t Explorer::situationKey(unsigned held) const {
         if (object->isActive) {
             h = mix(h, grid(object->mapPos.x, kObjectGrid));
             h = mix(h, grid(object->mapPos.y, kObjectGrid));
+            // The picture it shows, when no animation runs on it: a block that changed colour, a
+            // switch that was thrown.
+            if (object->getNumberOfRunningActions() == 0)
+                h = mix(h, static_cast<std::int64_t>(
+                               reinterpret_cast<std::uintptr_t>(object->getDisplayFrame())));
         }
     }
     return h;
@@ -135,7 +143,7 @@ Move Explorer::randomMove(unsigned held) {
     std::uniform_int_distribution<int> percent(0, 99);
     std::uniform_int_distribution<std::size_t> frames(0, std::size(kMoveFrames) - 1);
     move.frames = kMoveFrames[frames(random_)];
-    const int forward = goal_.direction(run_.hero()->mapPos);
+    const int forward = goal_.direction(run_.hero()->mapPos) * forwardSign_;
     if (percent(random_) < kKeepHeldPercent) {
         move.held = held;
     } else {
@@ -178,6 +186,7 @@ std::optional<Found> Explorer::tryOnce() {
     unsigned held = cells_[chosen].held;
     const int from = cells_[chosen].frame;
     replay(run_, route.events(), from);
+    forwardSign_ = std::uniform_int_distribution<int>(0, 99)(random_) < kBackwardTryPercent ? -1 : 1;
     for (int m = 0; m < kMovesPerTry; ++m) {
         Move move = randomMove(held);
         const std::vector<InputEvent> events = moveEvents(held, move, run_.frame() + 1);

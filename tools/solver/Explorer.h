@@ -64,6 +64,7 @@ private:
     std::vector<std::pair<float, std::size_t>> ranked_;
     bool fresh_ = false; // the try under way found a new situation
     std::size_t objectsAtStart_ = 0;
+    int forwardSign_ = 1; // -1: this try's forward is away from the goal
 };
 
 } // namespace solver
