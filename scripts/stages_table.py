@@ -6,7 +6,8 @@
 RESULTS_DIR holds STAGE.json and STAGE-easy.json (and the clears STAGE.txt, STAGE-easy.txt), as
 scripts/solve-pack.sh leaves them. Prints the table; with --replay-with, plays every clear through
 that build's headless runner and checks it ends in the frame the solver found; with --write, writes
-the table as the page docs/stages.md (route pictures are linked from docs/routes/ when there).
+the table as the page docs/stages.md (the normal mode's route pictures are linked from
+docs/routes/STAGE.png when there).
 Exits with 1 when a stage has no clear or a clear does not replay.
 """
 import glob
@@ -58,9 +59,8 @@ def table(rows, replayed, routes):
              "| --- | --- | --- | --- | ---: | ---: | ---: | ---: | --- |"]
     for base, r in rows:
         mode = "easy" if r["easy"] else "normal"
-        name = r["stage"] + ("-easy" if r["easy"] else "")
-        picture = os.path.join(routes, name + ".png") if routes else ""
-        route = f"[picture](routes/{name}.png)" if picture and os.path.exists(picture) else ""
+        picture = os.path.join(routes, r["stage"] + ".png") if routes and not r["easy"] else ""
+        route = f"[picture](routes/{r['stage']}.png)" if picture and os.path.exists(picture) else ""
         if r["cleared"]:
             check = replayed.get(base)
             note = "" if check is None or check == r["endFrame"] else f" (replays to {check}!)"

@@ -27,8 +27,8 @@ bool writeFile(const std::string& path, const std::string& text) {
 } // namespace
 
 const char* const kSolveUsage =
-    "  zandelquest solve STAGE|MAP.tmx [--easy] [--assets DIR] [--seconds N] [--seed N] [--out INPUT.txt]\n"
-    "              [--json FILE] [--picture FILE.png] [--quiet]\n";
+    "  zandelquest solve STAGE|MAP.tmx [--easy] [--assets DIR] [--seconds N | --tries N] [--seed N]\n"
+    "              [--out INPUT.txt] [--json FILE] [--picture FILE.png] [--quiet]\n";
 
 bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::string& error) {
     for (int i = first; i < argc; ++i) {
@@ -37,8 +37,8 @@ bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::s
             o.easy = true;
         } else if (a == "--quiet") {
             o.quiet = true;
-        } else if (a == "--assets" || a == "--seconds" || a == "--seed" || a == "--out" || a == "--json" ||
-                   a == "--picture") {
+        } else if (a == "--assets" || a == "--seconds" || a == "--tries" || a == "--seed" || a == "--out" ||
+                   a == "--json" || a == "--picture") {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;
@@ -53,6 +53,13 @@ bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::s
                 o.seconds = std::strtod(v.c_str(), &end);
                 if (v.empty() || *end || !(o.seconds > 0) || o.seconds > kMaxSeconds) {
                     error = "--seconds needs a number of seconds above 0";
+                    return false;
+                }
+            }
+            if (a == "--tries") {
+                o.tries = std::strtoll(v.c_str(), &end, 10);
+                if (v.empty() || *end || o.tries < 1) {
+                    error = "--tries needs a whole number above 0";
                     return false;
                 }
             }
@@ -92,6 +99,7 @@ int runSolve(const SolveOptions& o) {
     solver::SolveSettings settings;
     settings.seconds = o.seconds;
     settings.seed = o.seed;
+    settings.tries = o.tries;
     if (!o.quiet)
         settings.progress = [&](const std::string& line) {
             std::fprintf(stderr, "solve %s: %s\n", run->stageName().c_str(), line.c_str());

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// zandelquest solve STAGE [--easy] [--assets DIR] [--seconds N] [--seed N] [--out INPUT.txt]
+// zandelquest solve STAGE [--easy] [--assets DIR] [--seconds N] [--tries N] [--seed N] [--out INPUT.txt]
 //                   [--json FILE] [--picture FILE.png]
 // Searches an input that clears STAGE (a stage of the pack, or a map file NAME.tmx played as stage
 // NAME with the pack's pictures) and reports its tightest window. Exit code 0 with a clear, 1
@@ -12,6 +12,7 @@ struct SolveOptions {
     bool easy = false;
     std::string assetsDir;
     double seconds = 20;
+    long long tries = 0; // a budget of tries instead of seconds
     unsigned long long seed = 1;
     std::string outFile;
     std::string jsonFile;

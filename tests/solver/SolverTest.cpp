@@ -137,7 +137,7 @@ protected:
 
 TEST_F(SolverTest, PitOneJumpWideIsClearedAndItsJumpWindowIsWhatSteppingTheJumpShows) {
     const std::string map = writeMap(floorStage(40, {{14, 3}}));
-    Solve s = solve(map, "--seconds 5");
+    Solve s = solve(map, "--tries 3000");
     ASSERT_EQ(s.exitCode, 0) << s.out;
     ASSERT_EQ(e2e::field(s.json, "cleared"), "true") << s.json;
     std::vector<Window> events = eventsOf(s.json);
@@ -184,10 +184,15 @@ TEST_F(SolverTest, WallTallerThanAnyJumpIsNotClearedAndSaysWhatWasTried) {
 }
 
 TEST_F(SolverTest, JumpThatMustLeaveInOneExactFrameHasAWindowOfOne) {
-    // As wide as the longest jump reaches (a held jump with the spin at its top): only the last
-    // place on the edge where the hero still stands takes it across.
-    const std::string map = writeMap(floorStage(40, {{12, 8}}));
-    Solve s = solve(map, "--seconds 10");
+    // With the jet, taken at the start, every jump is the same: no height to hold, nothing to do in
+    // the air. A strip along the floor that kills at a touch, as long as the jump clears less a
+    // hair, leaves one place to leave from: x = 300, where the hero's box just misses the strip on
+    // the way up (its right edge at 307.5 a frame before) and on the way down (its left edge at 420).
+    StageMap stage = floorStage(40, {});
+    stage.events.push_back(mapObject("death", 307.5f, 50, 112.5f, 5, {{"move", "2"}}));
+    stage.enemies = {enemyAt("item_jet", 100, kOnFloor)};
+    const std::string map = writeMap(stage);
+    Solve s = solve(map, "--tries 3000");
     ASSERT_EQ(s.exitCode, 0) << s.out;
     EXPECT_EQ(intOf(s.json, "tightestWindow"), 1) << s.out;
     EXPECT_EQ(wonInRunner(map, eventsOf(s.json)), intOf(s.json, "endFrame"));
@@ -202,7 +207,7 @@ TEST_F(SolverTest, FallingTrapInALowPassageIsClearedByLettingItFallFirst) {
             stage.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '#';
     stage.enemies = {enemyAt("fallringo", 20 * 25 + 12.5f, 50 + 37.5f)};
     const std::string map = writeMap(stage);
-    Solve s = solve(map, "--seconds 10");
+    Solve s = solve(map, "--tries 3000");
     ASSERT_EQ(s.exitCode, 0) << s.out;
     const std::vector<Window> events = eventsOf(s.json);
     EXPECT_EQ(wonInRunner(map, events), intOf(s.json, "endFrame"));
@@ -214,9 +219,9 @@ TEST_F(SolverTest, EasyModeLiftMakesAPitTooWideToJumpPassable) {
     StageMap stage = floorStage(44, {{12, 10}});
     stage.enemies = {enemyAt("easylift", 17 * 25, 50, {{"oneasy", "1"}, {"lift", "1"}, {"collision", "1"}})};
     const std::string map = writeMap(stage);
-    Solve normal = solve(map, "--seconds 2");
+    Solve normal = solve(map, "--tries 2000");
     EXPECT_EQ(normal.exitCode, 1) << normal.out;
-    Solve easy = solve(map, "--seconds 10 --easy");
+    Solve easy = solve(map, "--tries 3000 --easy");
     ASSERT_EQ(easy.exitCode, 0) << easy.out;
     EXPECT_EQ(e2e::field(easy.json, "easy"), "true");
     EXPECT_EQ(wonInRunner(map, eventsOf(easy.json), "--easy"), intOf(easy.json, "endFrame"));

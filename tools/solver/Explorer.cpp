@@ -33,6 +33,8 @@ constexpr int kGesturePercent = 15;
 // it), and only this many times as many places are looked at.
 constexpr double kFrontierPlaces = 300;
 constexpr std::size_t kFrontierReach = 8;
+// Each clear found from a situation divides its weight by this much more.
+constexpr double kWonFromWeight = 10;
 // An object dealt with (gone from the stage, or out of its first state) ranks a situation as this
 // many map points nearer the goal: some stages open only once their objects are dealt with.
 constexpr float kObjectDealtWith = 200;
@@ -131,8 +133,10 @@ std::size_t Explorer::pick() {
     weights_.resize(n);
     for (std::size_t rank = 0; rank < n; ++rank) {
         const Cell& cell = cells_[ranked_[rank].second];
-        // A situation whose tries find nothing new is worth less each time.
-        weights_[rank] = std::exp(-static_cast<double>(rank) / kFrontierPlaces) / (1.0 + cell.fruitless);
+        // A situation whose tries find nothing new is worth less each time, and one that has led
+        // to a clear far less: its next tries mostly find the same clear again.
+        weights_[rank] = std::exp(-static_cast<double>(rank) / kFrontierPlaces) /
+                         ((1.0 + cell.fruitless) * (1.0 + kWonFromWeight * cell.won));
     }
     std::discrete_distribution<std::size_t> choose(weights_.begin(), weights_.end());
     return ranked_[choose(random_)].second;
@@ -194,7 +198,10 @@ std::optional<Found> Explorer::tryOnce() {
         held = move.held;
         std::size_t next = 0;
         const Outcome outcome = playOn(run_, events, next, run_.frame() + move.frames);
-        if (outcome.won()) return Found{route, outcome};
+        if (outcome.won()) {
+            ++cells_[chosen].won;
+            return Found{route, outcome};
+        }
         if (outcome.ending != StageRun::Ending::None) return std::nullopt;
         record(route, held);
     }

@@ -44,6 +44,7 @@ private:
         float distance = 0; // to the goal
         int chosen = 0;
         int fruitless = 0; // tries from here that found no new situation
+        int won = 0;       // tries from here that ended in a clear
     };
 
     std::uint64_t situationKey(unsigned held) const;

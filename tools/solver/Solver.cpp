@@ -163,11 +163,17 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
     Explorer explorer(run, std::move(gestures.gestures), settings.seed);
 
     double firstClearAt = 0, lastBetterAt = 0, saidAt = 0;
-    std::set<std::string> measured;
+    std::set<std::string> measured, seen;
     int fastest = INT_MAX;
-    while (since(start) < settings.seconds) {
+    long long firstClearTry = 0, lastBetterTry = 0, measuringFrames = 0;
+    for (long long tries = 0; settings.tries > 0 ? tries < settings.tries : since(start) < settings.seconds;
+         ++tries) {
         const double now = since(start);
-        if (result.cleared && now - lastBetterAt > std::max(kPatienceSeconds, firstClearAt)) break;
+        // Patience, counted in tries when the budget is (so that the search stays repeatable).
+        if (result.cleared &&
+            (settings.tries > 0 ? tries - lastBetterTry > std::max(kPatienceTries, firstClearTry)
+                                : now - lastBetterAt > std::max(kPatienceSeconds, firstClearAt)))
+            break;
         if (settings.progress && now - saidAt >= kProgressEvery) {
             saidAt = now;
             char line[160];
@@ -185,6 +191,18 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         for (const InputEvent& e : found->route.events())
             if (e.frame <= outcome.frame) events.push_back(e);
         fastest = std::min(fastest, outcome.frame);
+        // The same way found again is not worth smoothing and measuring again; nor is any, while
+        // measuring has taken more frames than searching.
+        const long long searched = run.framesSimulated() - framesBefore - measuringFrames;
+        if (result.cleared && measuringFrames > searched) continue;
+        if (!seen.insert(describeRoute(events)).second) continue;
+        const long long measuringFrom = run.framesSimulated();
+        struct Count {
+            StageRun& run;
+            long long from;
+            long long& total;
+            ~Count() { total += run.framesSimulated() - from; }
+        } count{run, measuringFrom, measuringFrames};
         events = withoutNeedless(run, std::move(events), outcome);
         fastest = std::min(fastest, outcome.frame);
         if (!measured.insert(describeRoute(events)).second) continue;
@@ -192,8 +210,12 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         WindowMeter meter(run, outcome.frame, outcome.frame + kSlackFrames);
         std::vector<EventWindow> windows;
         if (!meter.measure(events, result.cleared ? result.tightestWindow : 0, windows)) continue;
-        if (!result.cleared) firstClearAt = since(start);
+        if (!result.cleared) {
+            firstClearAt = since(start);
+            firstClearTry = tries;
+        }
         lastBetterAt = since(start);
+        lastBetterTry = tries;
         result.cleared = true;
         result.ending = outcome.ending;
         result.endFrame = outcome.frame;

@@ -12,7 +12,10 @@
 namespace solver {
 
 struct SolveSettings {
-    double seconds = 20;    // the whole budget
+    double seconds = 20; // the whole budget
+    // With a number of tries, the search makes exactly that many whatever the time: the same seed
+    // then gives the same result on any machine and in any build.
+    long long tries = 0;
     std::uint64_t seed = 1; // the search's random choices
     // Called now and then with a line on the search's progress.
     std::function<void(const std::string&)> progress;
@@ -38,11 +41,12 @@ struct SolveResult {
 
 // Searches a stage for its clears through the game's own frame step, and reports the most
 // forgiving one found (the widest tightest window) and the fastest one. After the first clear it
-// goes on looking for a wider one until the budget is spent or it has gone as long as it took to
-// find the first (at least kPatienceSeconds) without finding one.
+// goes on looking for a wider one until the budget is spent or it has gone as long as it took to find the
+// first (at least kPatienceSeconds, or kPatienceTries with a budget of tries) without finding one.
 class Solver {
 public:
     static constexpr double kPatienceSeconds = 3;
+    static constexpr long long kPatienceTries = 300;
     // How long a clear whose events were moved may take to end, beyond its own ending.
     static constexpr int kSlackFrames = 300;
 
