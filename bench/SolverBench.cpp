@@ -36,7 +36,7 @@ void BM_SolverSearchOnStage(benchmark::State& state) {
         state.SkipWithError("content pack not built");
         return;
     }
-    solver::Explorer explorer(*run, solver::gesturesFor(*run).gestures, 1);
+    solver::Explorer explorer(*run, solver::gesturesFor(*run).gestures, 1, 20);
     const long long before = run->framesSimulated();
     for (auto _ : state)
         benchmark::DoNotOptimize(explorer.tryOnce());

@@ -23,9 +23,6 @@ constexpr int kMovesPerTry = 10;
 constexpr int kMoveFrames[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24, 32};
 // How often a move keeps the buttons of the one before (for one longer run), in percent.
 constexpr int kKeepHeldPercent = 25;
-// How often a try treats the way away from the goal as forward, in percent: some objects must be
-// dealt with behind the hero.
-constexpr int kBackwardTryPercent = 20;
 // How often a move also makes one of the stage's gestures, in percent.
 constexpr int kGesturePercent = 15;
 // Choosing a situation: by its rank in nearness to the goal, one this many places nearer weighs e
@@ -58,9 +55,10 @@ std::int64_t grid(float v, float step) { return static_cast<std::int64_t>(std::f
 
 } // namespace
 
-Explorer::Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed)
+Explorer::Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed, int backwardPercent)
     : run_(run), goal_(*run.hero(), run.stage()->tileMap->getContentSize().width),
-      gestures_(std::move(gestures)), random_(seed), closest_(std::numeric_limits<float>::max()) {
+      gestures_(std::move(gestures)), random_(seed), backwardPercent_(backwardPercent),
+      closest_(std::numeric_limits<float>::max()) {
     run_.restart();
     objectsAtStart_ = run_.stage()->objects->count();
     record(Route(), 0);
@@ -190,7 +188,7 @@ std::optional<Found> Explorer::tryOnce() {
     unsigned held = cells_[chosen].held;
     const int from = cells_[chosen].frame;
     replay(run_, route.events(), from);
-    forwardSign_ = std::uniform_int_distribution<int>(0, 99)(random_) < kBackwardTryPercent ? -1 : 1;
+    forwardSign_ = std::uniform_int_distribution<int>(0, 99)(random_) < backwardPercent_ ? -1 : 1;
     for (int m = 0; m < kMovesPerTry; ++m) {
         Move move = randomMove(held);
         const std::vector<InputEvent> events = moveEvents(held, move, run_.frame() + 1);

@@ -27,7 +27,9 @@ struct Found {
 // at a death, at the stage's end, or after its moves.
 class Explorer {
 public:
-    Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed);
+    // `backwardPercent`: how often a try treats the way away from the goal as forward (some objects
+    // must be dealt with behind the hero; a chase forgives no step back).
+    Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed, int backwardPercent);
 
     // One try; the clear it ran into, if any.
     std::optional<Found> tryOnce();
@@ -56,6 +58,7 @@ private:
     StageGoal goal_;
     std::vector<Gesture> gestures_;
     std::mt19937_64 random_;
+    int backwardPercent_;
     std::vector<Cell> cells_;
     std::unordered_map<std::uint64_t, std::size_t> index_;
     std::vector<double> weights_;

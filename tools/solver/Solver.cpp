@@ -16,6 +16,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The searches that take turns, by how often (in percent) their tries go away from the goal.
+constexpr int kTempers[] = {0, 20, 20, 40};
 // How often the search says how it is doing, in seconds.
 constexpr double kProgressEvery = 2;
 
@@ -160,8 +162,23 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
     result.easy = run.easy();
     GestureSet gestures = gesturesFor(run);
     result.gestures = gestures.readers;
-    Explorer explorer(run, std::move(gestures.gestures), settings.seed);
+    // Searches of different seeds and tempers take turns: one that went astray early does not
+    // hold the whole budget.
+    std::vector<Explorer> explorers;
+    for (std::size_t i = 0; i < std::size(kTempers); ++i)
+        explorers.emplace_back(run, gestures.gestures, settings.seed + i, kTempers[i]);
 
+    auto situations = [&] {
+        std::size_t n = 0;
+        for (const Explorer& e : explorers)
+            n += e.situations();
+        return n;
+    };
+    auto closest = [&]() -> const Explorer& {
+        return *std::min_element(
+            explorers.begin(), explorers.end(),
+            [](const Explorer& a, const Explorer& b) { return a.closest() < b.closest(); });
+    };
     double firstClearAt = 0, lastBetterAt = 0, saidAt = 0;
     std::set<std::string> measured, seen;
     int fastest = INT_MAX;
@@ -177,13 +194,12 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         if (settings.progress && now - saidAt >= kProgressEvery) {
             saidAt = now;
             char line[160];
-            std::snprintf(line, sizeof line,
-                          "%.0f s: %zu situations, %lld frames, %d clears, closest %.0f points", now,
-                          explorer.situations(), run.framesSimulated() - framesBefore, result.clearsFound,
-                          explorer.closest());
+            std::snprintf(
+                line, sizeof line, "%.0f s: %zu situations, %lld frames, %d clears, closest %.0f points", now,
+                situations(), run.framesSimulated() - framesBefore, result.clearsFound, closest().closest());
             settings.progress(line);
         }
-        std::optional<Found> found = explorer.tryOnce();
+        std::optional<Found> found = explorers[static_cast<std::size_t>(tries) % explorers.size()].tryOnce();
         if (!found) continue;
         ++result.clearsFound;
         Outcome outcome = found->outcome;
@@ -223,17 +239,17 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         result.tightestWindow = tightest(result.events);
     }
     result.fastestEndFrame = result.cleared ? fastest : 0;
-    result.situations = explorer.situations();
+    result.situations = situations();
     result.framesSimulated = run.framesSimulated() - framesBefore;
     result.seconds = since(start);
     if (!result.cleared) {
-        const engine::Vec2 at = explorer.closestAt();
+        const engine::Vec2 at = closest().closestAt();
         char text[320];
         std::snprintf(text, sizeof text,
                       "no clear found in %.0f s: %zu situations reached over %lld frames of pad input%s; the "
                       "closest the hero came to the goal was %.0f points, at (%.0f, %.0f)",
                       result.seconds, result.situations, result.framesSimulated,
-                      result.gestures.empty() ? "" : " and gestures", explorer.closest(), at.x, at.y);
+                      result.gestures.empty() ? "" : " and gestures", closest().closest(), at.x, at.y);
         result.message = text;
     }
     return result;
