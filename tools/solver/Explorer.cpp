@@ -25,11 +25,13 @@ constexpr int kMoveFrames[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24, 32};
 constexpr int kKeepHeldPercent = 25;
 // How often a move also makes one of the stage's gestures, in percent.
 constexpr int kGesturePercent = 15;
-// Choosing a situation: by its rank in nearness to the goal, one this many places nearer weighs e
-// times as much (ranks, not distances: one far-flung dead end must not starve everything behind
-// it), and only this many times as many places are looked at.
-constexpr double kFrontierPlaces = 300;
+// Choosing where to go on from: first a place (the hero's cell, with the number of objects dealt
+// with), by its rank in nearness to the goal: one this many places nearer weighs e times as much
+// (ranks, not distances: one far-flung dead end must not starve everything behind it), and only
+// this many times as many places are looked at; then one of the situations reached there.
+constexpr double kFrontierPlaces = 40;
 constexpr std::size_t kFrontierReach = 8;
+constexpr float kPlaceGrid = 25;
 // Each clear found from a situation divides its weight by this much more.
 constexpr double kWonFromWeight = 10;
 // An object dealt with (gone from the stage, or out of its first state) ranks a situation as this
@@ -106,14 +108,22 @@ void Explorer::record(const Route& route, unsigned held) {
     auto [it, added] = index_.try_emplace(key, cells_.size());
     if (added) {
         fresh_ = true;
-        cells_.push_back({route, run_.frame(), held, distance, 0, 0});
         const GameSceneLayer* stage = run_.stage();
         int dealtWith = static_cast<int>(objectsAtStart_) - static_cast<int>(stage->objects->count());
         for (const auto& entry : *stage->objects)
             if (static_cast<const Enemy*>(entry.get())->state != Enemy::kAlive) ++dealtWith;
-        const float rankedAs = distance - kObjectDealtWith * static_cast<float>(std::max(dealtWith, 0));
-        const std::pair<float, std::size_t> entry{rankedAs, cells_.size() - 1};
-        ranked_.insert(std::upper_bound(ranked_.begin(), ranked_.end(), entry), entry);
+        dealtWith = std::max(dealtWith, 0);
+        const std::uint64_t placeKey =
+            mix(mix(static_cast<std::uint64_t>(dealtWith), grid(at.x, kPlaceGrid)), grid(at.y, kPlaceGrid));
+        auto [place, newPlace] = placeIndex_.try_emplace(placeKey, places_.size());
+        if (newPlace) {
+            const float rankedAs = distance - kObjectDealtWith * static_cast<float>(dealtWith);
+            places_.push_back({{}, 0});
+            const std::pair<float, std::size_t> entry{rankedAs, places_.size() - 1};
+            ranked_.insert(std::upper_bound(ranked_.begin(), ranked_.end(), entry), entry);
+        }
+        places_[place->second].cells.push_back(cells_.size());
+        cells_.push_back({route, run_.frame(), held, place->second, 0, 0, 0});
         return;
     }
     Cell& cell = cells_[it->second];
@@ -129,15 +139,20 @@ std::size_t Explorer::pick() {
     const std::size_t n =
         std::min(ranked_.size(), static_cast<std::size_t>(kFrontierPlaces) * kFrontierReach);
     weights_.resize(n);
-    for (std::size_t rank = 0; rank < n; ++rank) {
-        const Cell& cell = cells_[ranked_[rank].second];
+    for (std::size_t rank = 0; rank < n; ++rank)
+        weights_[rank] = std::exp(-static_cast<double>(rank) / kFrontierPlaces) /
+                         (1.0 + places_[ranked_[rank].second].fruitless);
+    const Place& place =
+        places_[ranked_[std::discrete_distribution<std::size_t>(weights_.begin(), weights_.end())(random_)]
+                    .second];
+    weights_.resize(place.cells.size());
+    for (std::size_t i = 0; i < place.cells.size(); ++i) {
+        const Cell& cell = cells_[place.cells[i]];
         // A situation whose tries find nothing new is worth less each time, and one that has led
         // to a clear far less: its next tries mostly find the same clear again.
-        weights_[rank] = std::exp(-static_cast<double>(rank) / kFrontierPlaces) /
-                         ((1.0 + cell.fruitless) * (1.0 + kWonFromWeight * cell.won));
+        weights_[i] = 1.0 / ((1.0 + cell.fruitless) * (1.0 + kWonFromWeight * cell.won));
     }
-    std::discrete_distribution<std::size_t> choose(weights_.begin(), weights_.end());
-    return ranked_[choose(random_)].second;
+    return place.cells[std::discrete_distribution<std::size_t>(weights_.begin(), weights_.end())(random_)];
 }
 
 Move Explorer::randomMove(unsigned held) {
@@ -181,7 +196,9 @@ std::optional<Found> Explorer::tryOnce() {
         Explorer& e;
         std::size_t cell;
         ~Fruitless() {
-            if (!e.fresh_) ++e.cells_[cell].fruitless;
+            if (e.fresh_) return;
+            ++e.cells_[cell].fruitless;
+            ++e.places_[e.cells_[cell].place].fruitless;
         }
     } count{*this, chosen};
     Route route = cells_[chosen].route;

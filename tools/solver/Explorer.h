@@ -43,10 +43,16 @@ private:
         Route route;
         int frame = 0;
         unsigned held = 0;
-        float distance = 0; // to the goal
+        std::size_t place = 0;
         int chosen = 0;
         int fruitless = 0; // tries from here that found no new situation
         int won = 0;       // tries from here that ended in a clear
+    };
+
+    // Where the hero is (a cell of the map), with how many objects have been dealt with.
+    struct Place {
+        std::vector<std::size_t> cells;
+        int fruitless = 0;
     };
 
     std::uint64_t situationKey(unsigned held) const;
@@ -64,7 +70,9 @@ private:
     std::vector<double> weights_;
     float closest_;
     engine::Vec2 closestAt_;
-    // Every situation by its nearness to the goal, nearest first, as (rank distance, index).
+    std::vector<Place> places_;
+    std::unordered_map<std::uint64_t, std::size_t> placeIndex_;
+    // Every place by its nearness to the goal, nearest first, as (rank distance, index).
     std::vector<std::pair<float, std::size_t>> ranked_;
     bool fresh_ = false; // the try under way found a new situation
     std::size_t objectsAtStart_ = 0;
