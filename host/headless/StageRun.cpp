@@ -79,40 +79,32 @@ void applyInputEvent(const InputEvent& e, const std::optional<engine::Vec2>& pad
 // The game state as the game had it before the first start: every start begins from it, so that
 // a death or a clear of one attempt changes nothing for the next.
 struct StageRun::SavedGame {
-    int reviewStatus, deathCount, blindCount, life, clearStage, clearStageEasy, nowStage, easyMode, migrated;
-    int bgmStarted, newlyCleared, installParam, lastInterstitialTime;
+    static constexpr int GameManager::*kFields[] = {&GameManager::reviewStatus,
+                                                    &GameManager::deathCount,
+                                                    &GameManager::blindCount,
+                                                    &GameManager::life,
+                                                    &GameManager::clearStage,
+                                                    &GameManager::clearStageEasy,
+                                                    &GameManager::nowStage,
+                                                    &GameManager::easyMode,
+                                                    &GameManager::migrated,
+                                                    &GameManager::bgmStarted,
+                                                    &GameManager::newlyCleared,
+                                                    &GameManager::installParam,
+                                                    &GameManager::lastInterstitialTime};
+    std::array<int, std::size(kFields)> values{};
     std::string nowArea;
 
     static SavedGame of(const GameManager& gm) {
-        return {gm.reviewStatus,
-                gm.deathCount,
-                gm.blindCount,
-                gm.life,
-                gm.clearStage,
-                gm.clearStageEasy,
-                gm.nowStage,
-                gm.easyMode,
-                gm.migrated,
-                gm.bgmStarted,
-                gm.newlyCleared,
-                gm.installParam,
-                gm.lastInterstitialTime,
-                gm.nowArea ? gm.nowArea->getString() : std::string()};
+        SavedGame saved;
+        for (std::size_t i = 0; i < std::size(kFields); ++i)
+            saved.values[i] = gm.*kFields[i];
+        saved.nowArea = gm.nowArea ? gm.nowArea->getString() : std::string();
+        return saved;
     }
     void restore(GameManager& gm) const {
-        gm.reviewStatus = reviewStatus;
-        gm.deathCount = deathCount;
-        gm.blindCount = blindCount;
-        gm.life = life;
-        gm.clearStage = clearStage;
-        gm.clearStageEasy = clearStageEasy;
-        gm.nowStage = nowStage;
-        gm.easyMode = easyMode;
-        gm.migrated = migrated;
-        gm.bgmStarted = bgmStarted;
-        gm.newlyCleared = newlyCleared;
-        gm.installParam = installParam;
-        gm.lastInterstitialTime = lastInterstitialTime;
+        for (std::size_t i = 0; i < std::size(kFields); ++i)
+            gm.*kFields[i] = values[i];
         gm.nowArea->setString(nowArea);
     }
 };
