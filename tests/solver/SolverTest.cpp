@@ -227,6 +227,22 @@ TEST_F(SolverTest, EasyModeLiftMakesAPitTooWideToJumpPassable) {
     EXPECT_EQ(wonInRunner(map, eventsOf(easy.json), "--easy"), intOf(easy.json, "endFrame"));
 }
 
+TEST_F(SolverTest, StageCheckerSolvesEachMapItIsGiven) {
+    const std::string pit = writeMap(floorStage(40, {{14, 3}}), "9-1");
+    StageMap wall = floorStage(40, {});
+    for (int r = 10; r < 18; ++r)
+        wall.rows[static_cast<std::size_t>(r)][20] = '#';
+    const std::string walled = writeMap(wall, "9-2");
+    const std::string out = dir_ + "/check.txt";
+    const std::string cmd = std::string(ZQ_BUILD_DIR) + "/tools/zq_stagecheck " + kPack +
+                            " --solve --seconds 2 " + pit + " " + walled + " >" + out + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string text = readFile(out);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << text;
+    EXPECT_NE(text.find("stage 9-1 (normal): clear in frame"), std::string::npos) << text;
+    EXPECT_NE(text.find("stage 9-2 (normal): not cleared"), std::string::npos) << text;
+}
+
 TEST_F(SolverTest, MapTheGameRefusesIsReportedAsRefusedNotAsUnwinnable) {
     StageMap stage = floorStage(40, {});
     stage.collisionLayer = false;
