@@ -79,6 +79,20 @@ TEST(EndToEnd, RetireLeadsToTheMissSceneWithoutCountingADeath) {
     EXPECT_EQ(field(run.dump.back(), "scene"), "resultSceneLayer");
 }
 
+// A key tapped faster than a frame (its press and release in one frame) is still seen: the
+// release comes a frame later.
+TEST(EndToEnd, APressAndReleaseInOneFrameIsATapTheGameSees) {
+    const std::string dir = e2e::tempDir();
+    const std::string input = dir + "/taps.txt";
+    std::ofstream(input) << "20 press A\n20 release A\n60 press S\n60 release S\n";
+    e2e::Run run = e2e::play("--stage 1-1 --frames 80 --input " + input, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_LT(std::stof(field(run.dump[20], "speedY")), 0) << "the tapped jump leaves the ground: "
+                                                           << run.dump[20];
+    EXPECT_EQ(firstWhere(run.dump, stageEnded) + 1, 60) << "the tapped S retires in its frame";
+    EXPECT_EQ(field(run.dump.back(), "scene"), "resultSceneLayer");
+}
+
 // Same input, same frames: each row of the replay table (tests/fixtures/replays) is replayed twice
 // and its final record hashed. A change of physics or timing shows up here; update a row only for a
 // change that is meant.
