@@ -12,7 +12,8 @@ namespace {
 const char* kUsage =
     "usage:\n"
     "  zandelquest [--stage NAME] [--easy] [--record FILE] [--fullscreen] [--assets DIR] [--save-dir DIR]\n"
-    "              [--site-url URL] [--ad-server URL]\n"
+    "              [--site-url URL] [--ad-server URL] [--verbose]\n"
+    "  zandelquest --controls [--save-dir DIR]   print the controls file in force\n"
     "  zandelquest play --headless [--stage NAME] [--easy] [--input FILE] [--frames N] [--dump FILE]\n"
     "              [--dump-objects] [--screenshot-at F:FILE.png ...] [--assets DIR] [--save-dir DIR]\n"
     "              [--site-url URL] [--ad-server URL] [--realtime]\n"
