@@ -21,8 +21,10 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/MessageBox.h"
 #include "engine/SdlRenderer.h"
+#include "engine/Transition.h"
 
 #include <SDL.h>
 
@@ -72,6 +74,7 @@ private:
     void finger(int phase, int x, int y);
     engine::Vec2 toDesign(int x, int y) const;
     void frame();
+    void logScreenChange();
     void resize();
     uint64_t now() const { return SDL_GetTicks64(); }
 
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<ReviewDialog> review_;
     std::unique_ptr<Toasts> toasts_;
     std::unique_ptr<DesktopCommands> commands_;
+    std::string screen_; // the screen that takes input, for the log
     bool mouseDown_ = false;
     bool closed_ = false;
 };
@@ -251,6 +255,17 @@ void Host::frame() {
     focus_->show(input_.focused());
     hint_->update(controls_);
     volume_.apply();
+    logScreenChange();
+}
+
+// The log tells when each screen starts to take input: what a bug report needs first.
+void Host::logScreenChange() {
+    engine::Director& d = engine::Director::getInstance();
+    if (dynamic_cast<engine::TransitionScene*>(d.getRunningScene())) return;
+    const std::string screen = gameview::sceneName();
+    if (screen == screen_) return;
+    screen_ = screen;
+    engine::log("desktop: screen %s at frame %llu", screen.c_str(), static_cast<unsigned long long>(d.getFrameCount()));
 }
 
 int Host::start() {

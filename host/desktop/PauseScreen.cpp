@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/LabelBMFont.h"
+#include "engine/Log.h"
 
 namespace {
 constexpr float kTitleGap = 12; // points between "PAUSED" and the box of controls
@@ -31,6 +32,9 @@ void PauseScreen::pause(const std::vector<std::string>& help) {
         root_->addChild(title);
         panel_.size.height += kTitleGap + h;
     }
+    engine::log("desktop: paused at frame %llu; box %g %g %g %g", // x y width height, design points
+                static_cast<unsigned long long>(engine::Director::getInstance().getFrameCount()),
+                panel_.origin.x, panel_.origin.y, panel_.size.width, panel_.size.height);
 }
 
 void PauseScreen::resume() {
@@ -38,4 +42,5 @@ void PauseScreen::resume() {
     paused_ = false;
     root_->removeAllChildren();
     if (engine::Application* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+    engine::log("desktop: resumed");
 }
