@@ -46,6 +46,10 @@ public:
         if (pid_ != 0) return;
         if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1); // no sound device needed to play
+        // In a sanitizer build: the system's D-Bus and graphics libraries that SDL's window brings
+        // keep memory to the end of the process, which the leak check would count against the
+        // game. The game's own leaks are checked in the headless runs.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         if (FILE* out = std::fopen(output.c_str(), "w")) {
             ::dup2(fileno(out), 1);
             ::dup2(fileno(out), 2);
@@ -116,9 +120,13 @@ std::string run(const std::string& command) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!onPath("Xvfb") || !onPath("xdotool"))
+        if (!onPath("Xvfb") || !onPath("xdotool")) {
+            // CI installs both (scripts/deps.sh --tests): there a missing one is a fault, not a skip.
+            const char* ci = std::getenv("CI");
+            ASSERT_FALSE(ci && std::string(ci) == "true") << "Xvfb or xdotool is missing in CI";
             GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/deps.sh --tests installs both): "
                             "the desktop window is not tested";
+        }
         const int n = freeDisplay();
         ASSERT_GE(n, 0) << "no free X display number";
         display_ = ":" + std::to_string(n);
