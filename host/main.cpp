@@ -12,11 +12,11 @@ namespace {
 const char* kUsage =
     "usage:\n"
     "  zandelquest [--stage NAME] [--easy] [--record FILE] [--fullscreen] [--assets DIR] [--save-dir DIR]\n"
-    "              [--site-url URL] [--ad-server URL] [--verbose]\n"
+    "              [--site-url URL] [--ad-server URL] [--verbose] [--quick-retry | --no-quick-retry]\n"
     "  zandelquest --controls [--save-dir DIR]   print the controls file in force\n"
     "  zandelquest play --headless [--stage NAME] [--easy] [--input FILE] [--frames N] [--dump FILE]\n"
     "              [--dump-objects] [--screenshot-at F:FILE.png ...] [--assets DIR] [--save-dir DIR]\n"
-    "              [--site-url URL] [--ad-server URL] [--realtime]\n"
+    "              [--site-url URL] [--ad-server URL] [--realtime] [--quick-retry]\n"
     "  zandelquest map-info FILE.tmx\n";
 
 bool hasHeadless(int argc, char** argv) {

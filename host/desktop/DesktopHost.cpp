@@ -2,6 +2,7 @@
 
 #include "GameView.h"
 #include "HostSetup.h"
+#include "QuickRetry.h"
 #include "desktop/AdBanner.h"
 #include "desktop/Controls.h"
 #include "desktop/ControlsHelp.h"
@@ -24,6 +25,7 @@
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
 #include "engine/SdlRenderer.h"
+#include "engine/Settings.h"
 #include "engine/Transition.h"
 
 #include <SDL.h>
@@ -48,6 +50,17 @@ constexpr int kInitialHeight = 640;
 constexpr int kMaxStepsPerLoop = 5; // after a stall, catch up this much at most
 constexpr int kMouseTouchId = 1;    // the mouse is one finger
 constexpr int kPausedRedrawMillis = 16;
+constexpr const char* kQuickRetryKey = "DESKTOP_QUICK_RETRY";
+
+// The practice setting: the option's choice is kept for the next starts.
+bool quickRetryWanted(int option) {
+    engine::Settings& s = engine::Settings::getInstance();
+    if (option >= 0) {
+        s.setIntegerForKey(kQuickRetryKey, option);
+        s.flush();
+    }
+    return s.getIntegerForKey(kQuickRetryKey, 0) != 0;
+}
 
 int printControls(const DesktopOptions& options) {
     Controls controls;
@@ -86,6 +99,8 @@ private:
     Controls controls_;
     Volume volume_;
     QuitConfirm quit_;
+    bool quickRetryOn_ = false;
+    QuickRetry quickRetry_;
     GameInput input_{&recorder_};
     TiltKeys tilt_{&recorder_};
     Gamepad gamepad_{[this](SDL_GameControllerButton b, bool down) { onAction(controls_.forButton(b), down, false); }};
@@ -250,6 +265,7 @@ void Host::frame() {
     engine::Director& d = engine::Director::getInstance();
     input_.beforeStep();
     d.step();
+    if (quickRetryOn_) quickRetry_.afterStep();
     input_.afterStep();
     tilt_.afterStep();
     focus_->show(input_.focused());
@@ -282,7 +298,8 @@ int Host::start() {
     for (const std::string& p : problems)
         std::fprintf(stderr, "zandelquest: %s\n", p.c_str());
     volume_.load();
-    if (!recorder_.open(options_.recordFile)) {
+    quickRetryOn_ = quickRetryWanted(options_.quickRetry);
+    if (!recorder_.open(options_.recordFile, quickRetryOn_ ? "replay it with --quick-retry" : "")) {
         std::fprintf(stderr, "zandelquest: cannot write %s\n", options_.recordFile.c_str());
         return 2;
     }

@@ -13,6 +13,8 @@ bool parseDesktopOptions(int argc, char** argv, int first, DesktopOptions& o, st
             o.verbose = true;
         } else if (a == "--controls") {
             o.printControls = true;
+        } else if (a == "--quick-retry" || a == "--no-quick-retry") {
+            o.quickRetry = a == "--quick-retry" ? 1 : 0;
         } else if (a == "--stage" || a == "--record" || a == "--assets" || a == "--save-dir" ||
                    a == "--site-url" || a == "--ad-server") {
             if (i + 1 >= argc) {

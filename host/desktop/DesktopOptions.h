@@ -13,6 +13,8 @@ struct DesktopOptions {
     bool fullscreen = false;
     bool verbose = false;       // the debug log and the raw host commands on the terminal
     bool printControls = false; // print the controls in force and end
+    // Practice (QuickRetry): 1 on, 0 off, both kept in the settings; -1 as the settings say.
+    int quickRetry = -1;
 };
 
 // Parses the desktop host's options; false with a message on a bad one.

@@ -2,10 +2,10 @@
 
 #include "engine/Director.h"
 
-bool Recorder::open(const std::string& path) {
+bool Recorder::open(const std::string& path, const std::string& note) {
     if (path.empty()) return true;
     out_.open(path, std::ios::trunc);
-    if (out_) out_ << "# recorded by the desktop host" << std::endl;
+    if (out_) out_ << "# recorded by the desktop host" << (note.empty() ? "" : "; " + note) << std::endl;
     return static_cast<bool>(out_);
 }
 

@@ -9,8 +9,9 @@
 // gets it, so that the runner replays the session frame for frame.
 class Recorder {
 public:
-    // Nothing is recorded without a path; false when the file cannot be written.
-    bool open(const std::string& path);
+    // Nothing is recorded without a path; false when the file cannot be written. A `note` goes
+    // into the file's first comment.
+    bool open(const std::string& path, const std::string& note = "");
     // An event queued now, for the next frame.
     void add(InputEvent e);
 
