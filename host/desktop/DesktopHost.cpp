@@ -253,8 +253,12 @@ void Host::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
         // A window in the background or out of sight stops the game, as a phone's home button does.
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            engine::log("desktop: the window was %s", e.window.event == SDL_WINDOWEVENT_MINIMIZED
+                                                          ? "minimised"
+                                                          : "left for another");
             pause_->pause(ControlsHelp::lines(controls_));
+        }
         break;
     default:
         break;

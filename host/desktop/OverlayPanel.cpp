@@ -12,13 +12,14 @@ constexpr float kMargin = 8;      // points around the text
 constexpr float kLineSpacing = 2; // points between two lines
 } // namespace
 
-engine::LayerColor* box(const std::vector<std::string>& lines, const engine::Color4B& colour) {
+engine::LayerColor* box(const std::vector<std::string>& lines, const engine::Color4B& colour,
+                        const engine::Color3B& text) {
     std::vector<engine::LabelBMFont*> labels;
     float width = 0, height = 0;
     for (const std::string& line : lines) {
         engine::LabelBMFont* label = engine::LabelBMFont::create(line.empty() ? " " : line, kFont);
         if (!label) continue;
-        label->setColor(kTextColour);
+        label->setColor(text);
         labels.push_back(label);
         width = std::max(width, label->getContentSize().width);
         height += label->getContentSize().height + (labels.size() > 1 ? kLineSpacing : 0);

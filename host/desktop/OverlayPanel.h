@@ -15,10 +15,12 @@ inline constexpr const char* kLargeFont = "ab60.fnt";
 inline constexpr engine::Color4B kBoxColour{16, 16, 32, 220};
 inline constexpr engine::Color3B kTextColour{255, 255, 255};
 inline constexpr engine::Color3B kHighlightColour{255, 224, 96};
+inline constexpr engine::Color3B kTextOnHighlight{16, 16, 32};
 
 // A box holding `lines` one under the other, each centred, with a margin; its origin is its
 // lower-left corner (set its position to place it).
-engine::LayerColor* box(const std::vector<std::string>& lines, const engine::Color4B& colour = kBoxColour);
+engine::LayerColor* box(const std::vector<std::string>& lines, const engine::Color4B& colour = kBoxColour,
+                        const engine::Color3B& text = kTextColour);
 // The same box with its centre at `centre`.
 engine::LayerColor* boxAt(const std::vector<std::string>& lines, engine::Vec2 centre,
                           const engine::Color4B& colour = kBoxColour);

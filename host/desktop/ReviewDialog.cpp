@@ -18,7 +18,8 @@ constexpr Choice kChoices[] = {{"Rate it", ReviewDialog::kRate},
                                {"Later", ReviewDialog::kLater},
                                {"No, thanks", ReviewDialog::kNever}};
 constexpr float kChoiceGap = 10;  // points between two choices
-constexpr float kChoiceBelow = 16; // points from the question's box down to the choices
+constexpr float kChoiceBelow = 20; // points from the bottom of the question's box to the choices' middle
+constexpr engine::Color4B kChoiceColour{70, 70, 100, 255};
 
 } // namespace
 
@@ -44,8 +45,9 @@ void ReviewDialog::draw() {
     for (std::size_t i = 0; i < std::size(kChoices); ++i) {
         const bool chosen = static_cast<int>(i) == choice_;
         const engine::Color3B h = overlaypanel::kHighlightColour;
-        engine::LayerColor* b = overlaypanel::box(
-            {kChoices[i].label}, chosen ? engine::Color4B{h.r, h.g, h.b, 255} : engine::Color4B{70, 70, 100, 255});
+        engine::LayerColor* b =
+            chosen ? overlaypanel::box({kChoices[i].label}, {h.r, h.g, h.b, 255}, overlaypanel::kTextOnHighlight)
+                   : overlaypanel::box({kChoices[i].label}, kChoiceColour);
         boxes.push_back(b);
         total += b->getContentSize().width + (i ? kChoiceGap : 0);
     }

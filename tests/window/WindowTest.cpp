@@ -91,14 +91,6 @@ private:
     int code_ = -1;
 };
 
-// A display number that no X server uses here.
-int freeDisplay() {
-    for (int n = 90; n < 400; ++n)
-        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            return n;
-    return -1;
-}
-
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -127,23 +119,26 @@ protected:
             GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/deps.sh --tests installs both): "
                             "the desktop window is not tested";
         }
-        const int n = freeDisplay();
-        ASSERT_GE(n, 0) << "no free X display number";
-        display_ = ":" + std::to_string(n);
+        // Xvfb takes a display number that nobody uses and writes it down (tests may run side by side).
+        const std::string number = dir_.text() + "/display";
         xvfb_ = std::make_unique<Process>(
-            std::vector<std::string>{"Xvfb", display_, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, "",
-            dir_.text() + "/xvfb.log");
-        for (int i = 0; i < 250 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+            std::vector<std::string>{"sh", "-c",
+                                     "exec Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>" + number},
+            "", dir_.text() + "/xvfb.log");
+        for (int i = 0; i < 500 && readFile(number).find('\n') == std::string::npos; ++i)
             std::this_thread::sleep_for(20ms);
-        ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) << readFile(dir_.text() + "/xvfb.log");
+        const std::string written = readFile(number);
+        ASSERT_NE(written.find('\n'), std::string::npos) << "Xvfb did not start: " << readFile(dir_.text() + "/xvfb.log");
+        display_ = ":" + written.substr(0, written.find('\n'));
     }
 
     std::string xdotool(const std::string& args) {
         return run("DISPLAY=" + display_ + " xdotool " + args + " 2>&1");
     }
-    void key(const std::string& name) { xdotool("key --window " + window_ + " " + name); }
-    void keyDown(const std::string& name) { xdotool("keydown --window " + window_ + " " + name); }
-    void keyUp(const std::string& name) { xdotool("keyup --window " + window_ + " " + name); }
+    // Keys as a keyboard types them (the X test extension), into the window that has the focus.
+    void key(const std::string& name) { xdotool("key " + name); }
+    void keyDown(const std::string& name) { xdotool("keydown " + name); }
+    void keyUp(const std::string& name) { xdotool("keyup " + name); }
 
     // Presses `name` every half second until the log says `text` (the game may run slower than
     // the clock on a busy machine, so no press waits on a guessed time).
@@ -203,6 +198,7 @@ TEST_F(WindowTest, KeysAloneLeadFromTheTitleIntoStageOneOneThroughAPauseADeathAR
     window_ = xdotool("search --sync --onlyvisible --name '^Zandel Quest$'");
     window_ = window_.substr(0, window_.find('\n'));
     ASSERT_FALSE(window_.empty()) << readFile(dir_.text() + "/game.log");
+    xdotool("windowfocus --sync " + window_);
 
     ASSERT_TRUE(waitForLog("screen TitleSceneLayer")) << readFile(save_ + "/zandelquest.log");
     key("Return"); // no focus yet: the first button, START
