@@ -1,5 +1,7 @@
 #include "QuickRetry.h"
 
+#include "GameView.h"
+
 #include "GameManager.h"
 #include "GameSceneLayer.h"
 #include "SceneFactory.h"
@@ -14,8 +16,7 @@ constexpr int kRetryLife = 99; // what the miss screen's retry sets
 
 template <class T>
 T* layerOf(engine::Scene* scene) {
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<T*>(scene->getChildren().front().get());
+    return dynamic_cast<T*>(gameview::layerOf(scene));
 }
 
 } // namespace

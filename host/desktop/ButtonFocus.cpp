@@ -29,7 +29,8 @@ void ButtonFocus::move(const std::vector<TouchableButton>& buttons, int dx, int 
         if (&t == from) continue;
         const float along = (t.centre.x - from->centre.x) * dx + (t.centre.y - from->centre.y) * dy;
         if (along <= 0) continue;
-        const float sideways = std::fabs((t.centre.x - from->centre.x) * dy - (t.centre.y - from->centre.y) * dx);
+        const float sideways =
+            std::fabs((t.centre.x - from->centre.x) * dy - (t.centre.y - from->centre.y) * dx);
         const float score = along + kSidewaysWeight * sideways;
         if (score < bestScore) {
             bestScore = score;

@@ -154,7 +154,16 @@ std::string Controls::describe(Action action) const {
     for (SDL_Keycode k : b.keys)
         out += (out.empty() ? "" : ", ") + std::string(SDL_GetKeyName(k));
     for (SDL_GameControllerButton button : b.buttons)
-        out += (out.empty() ? "" : ", ") + std::string(kPadPrefix) + SDL_GameControllerGetStringForButton(button);
+        out += (out.empty() ? "" : ", ") + std::string(kPadPrefix) +
+               SDL_GameControllerGetStringForButton(button);
+    return out;
+}
+
+std::vector<std::string> Controls::keyNames(Action action) const {
+    std::vector<std::string> out;
+    for (SDL_Keycode k : bindings_[static_cast<int>(action)].keys)
+        out.push_back(SDL_GetKeyName(k));
+    if (out.empty()) out.push_back("(none)");
     return out;
 }
 

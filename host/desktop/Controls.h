@@ -11,7 +11,7 @@ enum class Action {
     Right,
     Up,
     Down,
-    Jump, // the pad's A; on a screen of buttons, presses the focused one
+    Jump,   // the pad's A; on a screen of buttons, presses the focused one
     Retire, // the pad's S
     Back,   // the device back key
     Pause,
@@ -54,6 +54,10 @@ public:
     Action forButton(SDL_GameControllerButton button) const;
     // The controls of `action` as the file writes them ("Z, Space, pad:a").
     std::string describe(Action action) const;
+    // Only its keys, by name ("Z", "Space"); "(none)" when it has none.
+    std::vector<std::string> keyNames(Action action) const;
+    // The first of them, as help texts name the action's key.
+    std::string firstKeyName(Action action) const { return keyNames(action).front(); }
 
     static const char* name(Action action);
 

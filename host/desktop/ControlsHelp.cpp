@@ -7,40 +7,35 @@
 
 namespace {
 
-// Only the keys: gamepad buttons have a line of their own.
-std::string keysOf(const Controls& c, Action a, bool firstOnly = false) {
-    std::string all = c.describe(a), out;
-    std::size_t start = 0;
-    while (start <= all.size()) {
-        std::size_t comma = all.find(", ", start);
-        std::string item = all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!item.empty() && !item.starts_with("pad:") && !(firstOnly && !out.empty()))
-            out += (out.empty() ? "" : " ") + item;
-        if (comma == std::string::npos) break;
-        start = comma + 2;
-    }
-    return out.empty() ? "(none)" : out;
+// The action's keys, one after the other (gamepad buttons have a line of their own).
+std::string keysOf(const Controls& c, Action a) {
+    std::string out;
+    for (const std::string& k : c.keyNames(a))
+        out += (out.empty() ? "" : " ") + k;
+    return out;
 }
 
 } // namespace
 
 std::vector<std::string> ControlsHelp::lines(const Controls& c) {
     auto k = [&](Action a) { return keysOf(c, a); };
-    auto first = [&](Action a) { return keysOf(c, a, true); };
+    auto first = [&](Action a) { return c.firstKeyName(a); };
     return {
         "Walk: " + k(Action::Left) + " / " + k(Action::Right) + "    Jump: " + k(Action::Jump),
         "Menus: arrows move, " + k(Action::Jump) + " press",
         "Retire from a stage: " + k(Action::Retire) + "    Pause: " + k(Action::Pause),
         "Quit: " + k(Action::Back) + " twice    Controls: " + k(Action::Help),
-        "Mute: " + k(Action::Mute) + "    Volume: " + first(Action::VolumeDown) + " / " + first(Action::VolumeUp) +
-            "    Fullscreen: " + k(Action::Fullscreen),
+        "Mute: " + k(Action::Mute) + "    Volume: " + first(Action::VolumeDown) + " / " +
+            first(Action::VolumeUp) + "    Fullscreen: " + k(Action::Fullscreen),
         "Tilt: " + k(Action::TiltForward) + " " + k(Action::TiltBack) + " " + k(Action::TiltLeft) + " " +
             k(Action::TiltRight) + "    Shake: " + k(Action::Shake) + "    Finger: mouse",
         "Gamepad: d-pad or stick, A jump, Start pause, Back retire, B quit",
     };
 }
 
-ControlsHelp::ControlsHelp(engine::Node* overlay) : root_(engine::Node::create()) { overlay->addChild(root_); }
+ControlsHelp::ControlsHelp(engine::Node* overlay) : root_(engine::Node::create()) {
+    overlay->addChild(root_);
+}
 
 void ControlsHelp::toggle(const Controls& controls) {
     if (shown_) return hide();

@@ -14,7 +14,8 @@
 
 namespace fs = std::filesystem;
 
-std::string DesktopCommands::share(const std::string& message, const std::string& stem, std::string& error) const {
+std::string DesktopCommands::share(const std::string& message, const std::string& stem,
+                                   std::string& error) const {
     std::string picture, text;
     if (!splitShareMessage(message, picture, text)) {
         error = "the share names no picture";

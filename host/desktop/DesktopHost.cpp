@@ -26,7 +26,6 @@
 #include "engine/MessageBox.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Settings.h"
-#include "engine/Transition.h"
 
 #include <SDL.h>
 
@@ -103,7 +102,8 @@ private:
     QuickRetry quickRetry_;
     GameInput input_{&recorder_};
     TiltKeys tilt_{&recorder_};
-    Gamepad gamepad_{[this](SDL_GameControllerButton b, bool down) { onAction(controls_.forButton(b), down, false); }};
+    Gamepad gamepad_{
+        [this](SDL_GameControllerButton b, bool down) { onAction(controls_.forButton(b), down, false); }};
     // What the host draws over the game, in this order from below.
     engine::RefPtr<engine::Node> overlay_;
     std::unique_ptr<FocusMarker> focus_;
@@ -157,12 +157,14 @@ void Host::resize() {
 void Host::hostAction(Action a) {
     switch (a) {
     case Action::Back:
-        if (quit_.press(now())) {
-            toasts_->hide();
-            input_.back();
+        if (!quit_.press(now())) {
+            toasts_->show("Press " + controls_.firstKeyName(Action::Back) + " again to quit", now(),
+                          QuitConfirm::kConfirmMillis);
+        } else if (engine::Director::getInstance().getKeypadDispatcher().empty()) {
+            closed_ = true; // a screen between two others takes no back key: the host ends itself
         } else {
-            std::string key = controls_.describe(Action::Back);
-            toasts_->show("Press " + key.substr(0, key.find(',')) + " again to quit", now());
+            toasts_->hide();
+            input_.back(); // the game ends itself, as on a phone
         }
         break;
     case Action::Pause:
@@ -254,9 +256,8 @@ void Host::handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
         // A window in the background or out of sight stops the game, as a phone's home button does.
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            engine::log("desktop: the window was %s", e.window.event == SDL_WINDOWEVENT_MINIMIZED
-                                                          ? "minimised"
-                                                          : "left for another");
+            engine::log("desktop: the window was %s",
+                        e.window.event == SDL_WINDOWEVENT_MINIMIZED ? "minimised" : "left for another");
             pause_->pause(ControlsHelp::lines(controls_));
         }
         break;
@@ -280,18 +281,20 @@ void Host::frame() {
 
 // The log tells when each screen starts to take input: what a bug report needs first.
 void Host::logScreenChange() {
+    if (gameview::inTransition()) return;
     engine::Director& d = engine::Director::getInstance();
-    if (dynamic_cast<engine::TransitionScene*>(d.getRunningScene())) return;
     const std::string screen = gameview::sceneName();
     if (screen == screen_) return;
     screen_ = screen;
-    engine::log("desktop: screen %s at frame %llu", screen.c_str(), static_cast<unsigned long long>(d.getFrameCount()));
+    engine::log("desktop: screen %s at frame %llu", screen.c_str(),
+                static_cast<unsigned long long>(d.getFrameCount()));
 }
 
 int Host::start() {
     saveDir_ = desktopSaveDir(options_);
     std::string error;
-    const std::string assets = options_.assetsDir.empty() ? hostsetup::defaultAssetsDir() : options_.assetsDir;
+    const std::string assets =
+        options_.assetsDir.empty() ? hostsetup::defaultAssetsDir() : options_.assetsDir;
     if (!hostsetup::prepare(assets, saveDir_, options_.siteUrl, options_.adServer, error)) {
         std::fprintf(stderr, "zandelquest: %s\n", error.c_str());
         return 2;

@@ -38,7 +38,8 @@ bool parseDesktopOptions(int argc, char** argv, int first, DesktopOptions& o, st
 
 std::string desktopSaveDir(const DesktopOptions& o) {
     if (!o.saveDir.empty()) return o.saveDir;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/zandelquest";
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::string(data) + "/zandelquest";
     const char* home = std::getenv("HOME");
     return std::string(home ? home : ".") + "/.local/share/zandelquest";
 }

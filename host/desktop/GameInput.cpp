@@ -126,6 +126,7 @@ void GameInput::beforeStep() {
 
 void GameInput::afterStep() {
     buttons_ = touchableButtons();
-    const bool padScreen = std::any_of(buttons_.begin(), buttons_.end(), [](const TouchableButton& b) { return b.onPad; });
+    const bool padScreen =
+        std::any_of(buttons_.begin(), buttons_.end(), [](const TouchableButton& b) { return b.onPad; });
     focus_.refresh(menuButtons(), padScreen);
 }

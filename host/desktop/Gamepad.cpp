@@ -23,8 +23,9 @@ void Gamepad::axis(SDL_GameControllerAxis which, int value) {
     // SDL's stick y grows downward.
     const SDL_GameControllerButton negative =
         which == SDL_CONTROLLER_AXIS_LEFTX ? SDL_CONTROLLER_BUTTON_DPAD_LEFT : SDL_CONTROLLER_BUTTON_DPAD_UP;
-    const SDL_GameControllerButton positive =
-        which == SDL_CONTROLLER_AXIS_LEFTX ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+    const SDL_GameControllerButton positive = which == SDL_CONTROLLER_AXIS_LEFTX
+                                                  ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
+                                                  : SDL_CONTROLLER_BUTTON_DPAD_DOWN;
     if (state != 0) onButton_(state < 0 ? negative : positive, false);
     state = next;
     if (state != 0) onButton_(state < 0 ? negative : positive, true);
@@ -47,7 +48,8 @@ bool Gamepad::handle(const SDL_Event& e) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        onButton_(static_cast<SDL_GameControllerButton>(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+        onButton_(static_cast<SDL_GameControllerButton>(e.cbutton.button),
+                  e.type == SDL_CONTROLLERBUTTONDOWN);
         return true;
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)

@@ -12,8 +12,8 @@ public:
     // A stick leans in a direction past this much of its travel, and lets go under the second:
     // a worn stick that rests a little off centre presses nothing, and one held at the edge does
     // not flicker.
-    static constexpr int kPressAt = 16384;   // half of SDL's 32767
-    static constexpr int kReleaseAt = 9830;  // 0.3 of it
+    static constexpr int kPressAt = 16384;  // half of SDL's 32767
+    static constexpr int kReleaseAt = 9830; // 0.3 of it
 
     // A direction on one axis: -1, 0 or 1, from the axis value and the direction it had.
     static int stickDirection(int value, int previous);

@@ -13,7 +13,8 @@ bool LogFile::open(const std::string& dir, bool verbose) {
     path_ = (std::filesystem::path(dir) / kFileName).string();
     out_.open(path_, std::ios::trunc);
     if (!out_) {
-        std::fprintf(stderr, "zandelquest: cannot write the log %s; it goes to standard error\n", path_.c_str());
+        std::fprintf(stderr, "zandelquest: cannot write the log %s; it goes to standard error\n",
+                     path_.c_str());
         return false;
     }
     engine::setLogSink([this, verbose](const std::string& line) {

@@ -14,16 +14,17 @@ struct Choice {
     const char* label;
     int answer;
 };
-constexpr Choice kChoices[] = {{"Rate it", ReviewDialog::kRate},
-                               {"Later", ReviewDialog::kLater},
-                               {"No, thanks", ReviewDialog::kNever}};
-constexpr float kChoiceGap = 10;  // points between two choices
+constexpr Choice kChoices[] = {
+    {"Rate it", ReviewDialog::kRate}, {"Later", ReviewDialog::kLater}, {"No, thanks", ReviewDialog::kNever}};
+constexpr float kChoiceGap = 10;   // points between two choices
 constexpr float kChoiceBelow = 20; // points from the bottom of the question's box to the choices' middle
 constexpr engine::Color4B kChoiceColour{70, 70, 100, 255};
 
 } // namespace
 
-ReviewDialog::ReviewDialog(engine::Node* overlay) : root_(engine::Node::create()) { overlay->addChild(root_); }
+ReviewDialog::ReviewDialog(engine::Node* overlay) : root_(engine::Node::create()) {
+    overlay->addChild(root_);
+}
 
 void ReviewDialog::open() {
     open_ = true;
@@ -45,9 +46,9 @@ void ReviewDialog::draw() {
     for (std::size_t i = 0; i < std::size(kChoices); ++i) {
         const bool chosen = static_cast<int>(i) == choice_;
         const engine::Color3B h = overlaypanel::kHighlightColour;
-        engine::LayerColor* b =
-            chosen ? overlaypanel::box({kChoices[i].label}, {h.r, h.g, h.b, 255}, overlaypanel::kTextOnHighlight)
-                   : overlaypanel::box({kChoices[i].label}, kChoiceColour);
+        engine::LayerColor* b = chosen ? overlaypanel::box({kChoices[i].label}, {h.r, h.g, h.b, 255},
+                                                           overlaypanel::kTextOnHighlight)
+                                       : overlaypanel::box({kChoices[i].label}, kChoiceColour);
         boxes.push_back(b);
         total += b->getContentSize().width + (i ? kChoiceGap : 0);
     }

@@ -11,10 +11,11 @@ constexpr float kTopGap = 4;           // points between the box and the top of 
 
 Toasts::Toasts(engine::Node* overlay) : root_(engine::Node::create()) { overlay->addChild(root_); }
 
-void Toasts::show(const std::string& text, uint64_t nowMillis) {
+void Toasts::show(const std::string& text, uint64_t nowMillis, uint64_t showMillis) {
     root_->removeAllChildren();
     text_ = text;
     shownAt_ = nowMillis;
+    showMillis_ = showMillis;
     engine::LayerColor* box = overlaypanel::box(overlaypanel::wrap(text, kLineWidth));
     const engine::Size win = engine::Director::getInstance().getWinSize();
     const engine::Size s = box->getContentSize();
@@ -28,5 +29,5 @@ void Toasts::hide() {
 }
 
 void Toasts::tick(uint64_t nowMillis) {
-    if (!text_.empty() && nowMillis - shownAt_ >= kShowMillis) hide();
+    if (!text_.empty() && nowMillis - shownAt_ >= showMillis_) hide();
 }

@@ -13,7 +13,7 @@ public:
 
     // Its node goes on the host's overlay.
     explicit Toasts(engine::Node* overlay);
-    void show(const std::string& text, uint64_t nowMillis);
+    void show(const std::string& text, uint64_t nowMillis, uint64_t showMillis = kShowMillis);
     void hide();
     // Removes the message once its time is over.
     void tick(uint64_t nowMillis);
@@ -24,4 +24,5 @@ private:
     engine::RefPtr<engine::Node> root_;
     std::string text_;
     uint64_t shownAt_ = 0;
+    uint64_t showMillis_ = kShowMillis;
 };

@@ -1,18 +1,14 @@
 #include "desktop/TouchableButtons.h"
 
 #include "ControlLayer.h"
+#include "GameView.h"
 #include "SpriteBtn.h"
 
 #include "engine/Director.h"
-#include "engine/Transition.h"
 
 #include <algorithm>
 
 namespace {
-
-bool inTransition() {
-    return dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance().getRunningScene()) != nullptr;
-}
 
 void collect(const engine::Node* node, std::vector<TouchableButton>& out) {
     if (!node->isVisible()) return;
@@ -52,13 +48,13 @@ const T* findVisible(const engine::Node* node) {
 std::vector<TouchableButton> touchableButtons() {
     std::vector<TouchableButton> out;
     engine::Scene* scene = engine::Director::getInstance().getActiveScene();
-    if (!scene || inTransition()) return out;
+    if (!scene || gameview::inTransition()) return out;
     collect(scene, out);
     return out;
 }
 
 const void* padTakingTouches() {
-    if (inTransition()) return nullptr;
+    if (gameview::inTransition()) return nullptr;
     const ControlLayer* pad = findVisible<ControlLayer>(engine::Director::getInstance().getActiveScene());
     if (!pad || !engine::Director::getInstance().getTouchDispatcher().hasDelegate(pad)) return nullptr;
     return pad;

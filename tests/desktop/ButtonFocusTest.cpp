@@ -12,7 +12,8 @@ TouchableButton at(int i, float x, float y) {
 const SpriteBtn* id(int i) { return reinterpret_cast<const SpriteBtn*>(&ids[i]); }
 
 // The miss screen's row: retry (right), give up (middle), share (left); and a button above.
-const std::vector<TouchableButton> kRow = {at(0, 400, 112), at(1, 355, 112), at(2, 310, 112), at(3, 330, 250)};
+const std::vector<TouchableButton> kRow = {at(0, 400, 112), at(1, 355, 112), at(2, 310, 112),
+                                           at(3, 330, 250)};
 
 TEST(ButtonFocus, ShowsOnTheFirstButtonThenMovesToTheNearestInTheArrowsDirection) {
     ButtonFocus f;

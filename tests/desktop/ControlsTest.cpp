@@ -49,11 +49,13 @@ TEST(Controls, TheFileIsWrittenWithTheDefaultsOnFirstStartAndReadsBackTheSame) {
     EXPECT_EQ(text.str(), Controls().format());
     EXPECT_NE(text.str().find("\njump = Z, Space, Return, pad:a\n"), std::string::npos) << text.str();
 
-    std::ofstream(dir.text() + "/new/" + Controls::kFileName, std::ios::app) << "jump = Q\nshake = Elsewhere\n";
+    std::ofstream(dir.text() + "/new/" + Controls::kFileName, std::ios::app)
+        << "jump = Q\nshake = Elsewhere\n";
     Controls again;
     ASSERT_TRUE(again.loadOrCreate(dir.text() + "/new", problems));
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("controls.txt: line 25: unknown key 'Elsewhere'"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("controls.txt: line 25: unknown key 'Elsewhere'"), std::string::npos)
+        << problems[0];
     EXPECT_EQ(again.forKey(SDLK_q), Action::Jump);
     EXPECT_EQ(again.forKey(SDLK_h), Action::Shake);
 }

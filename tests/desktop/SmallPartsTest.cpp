@@ -24,7 +24,8 @@ TEST(Gamepad, TheStickPressesPastHalfItsTravelAndLetsGoUnderAThird) {
     for (Case c : {Case{0, 0, 0}, Case{16000, 0, 0}, Case{16384, 0, 1}, Case{32767, 0, 1}, Case{12000, 1, 1},
                    Case{9000, 1, 0}, Case{-16384, 0, -1}, Case{-12000, -1, -1}, Case{-12000, 1, 0},
                    Case{-32768, 1, -1}, Case{12000, -1, 0}}) {
-        EXPECT_EQ(Gamepad::stickDirection(c.value, c.previous), c.expect) << c.value << " after " << c.previous;
+        EXPECT_EQ(Gamepad::stickDirection(c.value, c.previous), c.expect)
+            << c.value << " after " << c.previous;
     }
 }
 

@@ -87,8 +87,8 @@ TEST(EndToEnd, APressAndReleaseInOneFrameIsATapTheGameSees) {
     std::ofstream(input) << "20 press A\n20 release A\n60 press S\n60 release S\n";
     e2e::Run run = e2e::play("--stage 1-1 --frames 80 --input " + input, dir);
     ASSERT_EQ(run.exitCode, 0) << run.log;
-    EXPECT_LT(std::stof(field(run.dump[20], "speedY")), 0) << "the tapped jump leaves the ground: "
-                                                           << run.dump[20];
+    EXPECT_LT(std::stof(field(run.dump[20], "speedY")), 0)
+        << "the tapped jump leaves the ground: " << run.dump[20];
     EXPECT_EQ(firstWhere(run.dump, stageEnded) + 1, 60) << "the tapped S retires in its frame";
     EXPECT_EQ(field(run.dump.back(), "scene"), "resultSceneLayer");
 }

@@ -122,13 +122,14 @@ protected:
         // Xvfb takes a display number that nobody uses and writes it down (tests may run side by side).
         const std::string number = dir_.text() + "/display";
         xvfb_ = std::make_unique<Process>(
-            std::vector<std::string>{"sh", "-c",
-                                     "exec Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>" + number},
+            std::vector<std::string>{
+                "sh", "-c", "exec Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>" + number},
             "", dir_.text() + "/xvfb.log");
         for (int i = 0; i < 500 && readFile(number).find('\n') == std::string::npos; ++i)
             std::this_thread::sleep_for(20ms);
         const std::string written = readFile(number);
-        ASSERT_NE(written.find('\n'), std::string::npos) << "Xvfb did not start: " << readFile(dir_.text() + "/xvfb.log");
+        ASSERT_NE(written.find('\n'), std::string::npos)
+            << "Xvfb did not start: " << readFile(dir_.text() + "/xvfb.log");
         display_ = ":" + written.substr(0, written.find('\n'));
     }
 
@@ -241,14 +242,14 @@ TEST_F(WindowTest, KeysAloneLeadFromTheTitleIntoStageOneOneThroughAPauseADeathAR
     // The runner draws the frame of the pause from the recorded session.
     unsigned long long frame = 0;
     float bx = 0, by = 0, bw = 0, bh = 0;
-    ASSERT_EQ(std::sscanf(paused.c_str() + paused.find("frame"), "frame %llu; box %f %f %f %f", &frame, &bx, &by,
-                          &bw, &bh),
+    ASSERT_EQ(std::sscanf(paused.c_str() + paused.find("frame"), "frame %llu; box %f %f %f %f", &frame, &bx,
+                          &by, &bw, &bh),
               5)
         << paused;
     const std::string drawn = dir_.text() + "/pause.png";
     const std::string command = kGame + " play --headless --input " + session + " --frames " +
-                                std::to_string(frame) + " --screenshot-at " + std::to_string(frame) + ":" + drawn +
-                                " 2>" + dir_.text() + "/runner.log";
+                                std::to_string(frame) + " --screenshot-at " + std::to_string(frame) + ":" +
+                                drawn + " 2>" + dir_.text() + "/runner.log";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir_.text() + "/runner.log");
     SDL_Surface* loaded = IMG_Load(drawn.c_str());
     ASSERT_TRUE(loaded);
