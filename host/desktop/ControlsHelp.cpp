@@ -40,7 +40,10 @@ ControlsHelp::ControlsHelp(engine::Node* overlay) : root_(engine::Node::create()
 void ControlsHelp::toggle(const Controls& controls) {
     if (shown_) return hide();
     const engine::Size win = engine::Director::getInstance().getWinSize();
-    root_->addChild(overlaypanel::boxAt(lines(controls), {win.width * 0.5f, win.height * 0.5f}));
+    std::vector<std::string> text = lines(controls);
+    text.push_back("");
+    text.push_back(controls.firstKeyName(Action::Help) + " again: close");
+    root_->addChild(overlaypanel::boxAt(text, {win.width * 0.5f, win.height * 0.5f}));
     shown_ = true;
 }
 

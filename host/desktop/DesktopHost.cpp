@@ -350,6 +350,7 @@ void Host::stop() {
     d.reset();
     engine::AudioEngine::getInstance().end();
     log_.close();
+    gamepad_.stop();
     renderer_.reset();
     SDL_Quit();
 }

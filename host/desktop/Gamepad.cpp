@@ -6,9 +6,12 @@ int Gamepad::stickDirection(int value, int previous) {
     return 0;
 }
 
-Gamepad::~Gamepad() {
+Gamepad::~Gamepad() { stop(); }
+
+void Gamepad::stop() {
     for (auto& [id, controller] : open_)
         SDL_GameControllerClose(controller);
+    open_.clear();
 }
 
 void Gamepad::start() {

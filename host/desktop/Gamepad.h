@@ -27,6 +27,8 @@ public:
 
     // Starts SDL's gamepad part; the gamepads plugged in arrive as events.
     void start();
+    // Closes every gamepad; before SDL's gamepad part is shut down.
+    void stop();
     // Takes controller events; false for any other event.
     bool handle(const SDL_Event& e);
 

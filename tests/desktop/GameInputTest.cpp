@@ -67,6 +67,10 @@ protected:
 testsupport::TempDir* GameInputTest::save_ = nullptr;
 
 TEST_F(GameInputTest, FromTheTitleIntoStageOneOneByKeysAloneWithAKeyHeldThroughTheFade) {
+    // A new game: START leads to the world map, whose hero stands on the house.
+    GameManager* gm = GameManager::sharedManager();
+    gm->nowArea->setString("stageSelect");
+    gm->nowStage = 0;
     ASSERT_TRUE(playUntil("TitleSceneLayer"));
     play(40); // the cross-fade in
     EXPECT_FALSE(input.focused()) << "no focus before a key is used";
@@ -81,7 +85,7 @@ TEST_F(GameInputTest, FromTheTitleIntoStageOneOneByKeysAloneWithAKeyHeldThroughT
     play(3);
     input.action(Action::Right, false);
     play(60);
-    EXPECT_EQ(GameManager::sharedManager()->nowStage, 1) << "the hero walked to area 1";
+    EXPECT_EQ(gm->nowStage, 1) << "the hero walked to area 1";
     // Enter, and hold right from before the stage fades in.
     tap(Action::Jump);
     ASSERT_TRUE(playUntil("AreaStartSceneLayer"));
