@@ -52,6 +52,9 @@ std::vector<std::string> wrap(const std::string& text, std::size_t width) {
             out.push_back(line);
             line.clear();
         }
+        // A word longer than a line (a path) is cut where the line ends.
+        for (; word.size() > width; word.erase(0, width))
+            out.push_back(word.substr(0, width));
         line += (line.empty() ? "" : " ") + word;
     }
     if (!line.empty()) out.push_back(line);

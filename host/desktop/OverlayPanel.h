@@ -24,7 +24,7 @@ engine::LayerColor* box(const std::vector<std::string>& lines, const engine::Col
 // The same box with its centre at `centre`.
 engine::LayerColor* boxAt(const std::vector<std::string>& lines, engine::Vec2 centre,
                           const engine::Color4B& colour = kBoxColour);
-// `text` cut into lines of at most `width` characters at spaces.
+// `text` cut into lines of at most `width` characters at spaces (and inside longer words).
 std::vector<std::string> wrap(const std::string& text, std::size_t width);
 
 } // namespace overlaypanel
