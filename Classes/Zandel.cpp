@@ -443,7 +443,8 @@ void Zandel::warp(const std::string& stage) {
     // plays on into it.
     endAttempt(AttemptOutcome::Warp);
     GameManager::sharedManager()->nowArea->setString(stage);
-    if (engine::Scene* next = SceneFactory::warp()) leaveCleared(engine::TransitionFade::create(kWarpFadeSeconds, next));
+    if (engine::Scene* next = SceneFactory::warp())
+        leaveCleared(engine::TransitionFade::create(kWarpFadeSeconds, next));
 }
 
 void Zandel::clear(int stage) {
