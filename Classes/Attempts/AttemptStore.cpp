@@ -6,6 +6,7 @@
 #include "engine/Settings.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <utility>
@@ -31,9 +32,11 @@ constexpr const char* kDropOld =
 // Another connection (the settings' own) may hold the write lock for a moment.
 constexpr int kBusyTimeoutMs = 2000;
 
+// The statements are the store's own: one the table refuses (SQLITE_ERROR) finds a table that is not
+// the one it made, which is damage as much as a malformed page is.
 bool isDamage(int rc) {
     rc &= 0xff;
-    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_ERROR;
 }
 
 // One prepared statement, finalized when it goes.
@@ -120,8 +123,8 @@ AttemptStore AttemptStore::readOnly(const std::string& file) {
 }
 
 AttemptStore::AttemptStore(AttemptStore&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), file_(std::move(other.file_)), writable_(other.writable_),
-      error_(std::move(other.error_)), memory_(std::move(other.memory_)) {}
+    : db_(std::exchange(other.db_, nullptr)), file_(std::move(other.file_)), inode_(other.inode_),
+      writable_(other.writable_), error_(std::move(other.error_)), memory_(std::move(other.memory_)) {}
 
 AttemptStore::~AttemptStore() { close(); }
 
@@ -133,7 +136,11 @@ void AttemptStore::close() {
 void AttemptStore::followSettings() {
     engine::Settings& settings = engine::Settings::getInstance();
     const std::string file = settings.isOpen() ? settings.getPath() : std::string();
-    if (file == file_ && (db_ || file.empty() || !error_.empty())) return;
+    // The same name may be a new file (the settings moved a damaged one aside).
+    struct stat st {};
+    const uint64_t inode = !file.empty() && ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+    if (file == file_ && inode == inode_ && (db_ || file.empty() || !error_.empty())) return;
+    inode_ = inode;
     close();
     memory_.clear();
     error_.clear();
@@ -287,26 +294,35 @@ bool AttemptStore::keep(Attempt& attempt) {
     return false;
 }
 
+bool AttemptStore::read(const std::string& stage, bool withRoutes, std::vector<Attempt>& out, int& rc) {
+    std::string sql = std::string("SELECT ") + kColumns + ", route FROM attempts" +
+                      (stage.empty() ? "" : " WHERE stage = ?1") + " ORDER BY id";
+    Statement q(db_, sql);
+    if (!stage.empty()) q.bind(1, stage);
+    while ((rc = q.step()) == SQLITE_ROW) {
+        Attempt a = readRow(q);
+        if (withRoutes) {
+            const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(q.get(), 12));
+            const int size = sqlite3_column_bytes(q.get(), 12);
+            if (auto route = RouteCodec::unpack(blob, static_cast<std::size_t>(size)))
+                a.route = std::move(*route);
+        }
+        out.push_back(std::move(a));
+    }
+    return rc == SQLITE_DONE;
+}
+
 std::vector<Attempt> AttemptStore::attempts(const std::string& stage, bool withRoutes) {
     std::vector<Attempt> out;
-    if (db_ && hasTable(db_)) {
-        std::string sql = std::string("SELECT ") + kColumns + (withRoutes ? ", route" : "") +
-                          " FROM attempts" + (stage.empty() ? "" : " WHERE stage = ?1") + " ORDER BY id";
-        Statement q(db_, sql);
-        if (!stage.empty()) q.bind(1, stage);
-        int rc;
-        while ((rc = q.step()) == SQLITE_ROW) {
-            Attempt a = readRow(q);
-            if (withRoutes) {
-                const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(q.get(), 12));
-                const int size = sqlite3_column_bytes(q.get(), 12);
-                if (auto route = RouteCodec::unpack(blob, static_cast<std::size_t>(size)))
-                    a.route = std::move(*route);
-            }
-            out.push_back(std::move(a));
-        }
-        if (rc != SQLITE_DONE) {
-            error_ = std::string("reading the attempts failed: ") + sqlite3_errmsg(db_);
+    int rc = SQLITE_OK;
+    if (db_ && hasTable(db_) && !read(stage, withRoutes, out, rc)) {
+        out.clear();
+        const std::string why = sqlite3_errmsg(db_);
+        if (writable_ && isDamage(rc)) {
+            rebuild(why);
+            if (db_) prepareTable();
+        } else {
+            error_ = "reading the attempts failed: " + why;
             engine::log("attempts: %s: %s", file_.c_str(), error_.c_str());
         }
     }

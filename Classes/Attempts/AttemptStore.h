@@ -2,6 +2,7 @@
 
 #include "Attempts/Attempt.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,12 @@ private:
     bool prepareTable();
     void rebuild(const std::string& why);
     bool write(Attempt& attempt, int& rc);
+    bool read(const std::string& stage, bool withRoutes, std::vector<Attempt>& out, int& rc);
     int nextNumber(const std::string& stage);
 
     sqlite3* db_ = nullptr;
     std::string file_;
+    uint64_t inode_ = 0;
     bool writable_ = false;
     std::string error_;
     // Attempts that could not be written, for the rest of the run.
