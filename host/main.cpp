@@ -2,6 +2,7 @@
 #include "desktop/DesktopHost.h"
 #include "headless/HeadlessRunner.h"
 #include "headless/MapInfo.h"
+#include "headless/StatsCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,11 +13,12 @@ namespace {
 const char* kUsage =
     "usage:\n"
     "  zandelquest [--stage NAME] [--easy] [--record FILE] [--fullscreen] [--assets DIR] [--save-dir DIR]\n"
-    "              [--site-url URL] [--ad-server URL]\n"
+    "              [--site-url URL] [--ad-server URL] [--no-theatre]\n"
     "  zandelquest play --headless [--stage NAME] [--easy] [--input FILE] [--frames N] [--dump FILE]\n"
     "              [--dump-objects] [--screenshot-at F:FILE.png ...] [--assets DIR] [--save-dir DIR]\n"
-    "              [--site-url URL] [--ad-server URL] [--realtime]\n"
-    "  zandelquest map-info FILE.tmx\n";
+    "              [--site-url URL] [--ad-server URL] [--realtime] [--theatre]\n"
+    "  zandelquest map-info FILE.tmx\n"
+    "  zandelquest stats [--save-dir DIR] [--json]\n";
 
 bool hasHeadless(int argc, char** argv) {
     for (int i = 2; i < argc; ++i)
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
         if (argc != 3) return usageError("map-info takes one map file");
         return printMapInfo(argv[2]);
     }
+    if (command == "stats") return runStatsCommand(argc, argv, 2);
     if (command == "play" && hasHeadless(argc, argv)) {
         HeadlessOptions options;
         if (!parseHeadlessOptions(argc, argv, 2, options, error)) return usageError(error);

@@ -4,6 +4,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Ref.h"
+#include "engine/Sprite.h"
 
 #include <vector>
 
@@ -11,7 +12,6 @@ class GameSceneLayer;
 namespace engine {
 class LabelBMFont;
 class Scene;
-class Sprite;
 } // namespace engine
 
 // The theatre: after a stage is cleared, before the scene changes, every kept attempt at it (of the
