@@ -377,7 +377,7 @@ void GameSceneLayer::gameloop(float) {
 
     writePosition();
     scrollBackgrounds();
-    attempts->frameEnded(*hero);
+    if (attempts) attempts->frameEnded(*hero);
 }
 
 void GameSceneLayer::scrollBackgrounds() {

@@ -11,17 +11,43 @@
 #include "engine/Director.h"
 #include "engine/SpriteFrameCache.h"
 
+namespace {
+
+// A stage scene and the one that follows it may overlap for a frame or two.
+constexpr std::size_t kSpareRoutes = 2;
+
+std::vector<std::vector<RoutePoint>>& spareRoutes() {
+    static std::vector<std::vector<RoutePoint>> spare;
+    return spare;
+}
+
+} // namespace
+
 AttemptRecorder::AttemptRecorder(GameSceneLayer& stage) : stage_(stage) {
     GameManager* gm = GameManager::sharedManager();
     attempt_.stage = stage.areaName ? stage.areaName->getString() : std::string();
     attempt_.easy = gm->isEasymode();
-    // The whole bound up front: recording a frame never allocates.
+    // The whole bound up front, so that recording a frame never allocates; and storage an earlier
+    // stage used when there is some, so that a retry touches no fresh memory either.
+    std::vector<std::vector<RoutePoint>>& spare = spareRoutes();
+    if (!spare.empty()) {
+        attempt_.route = std::move(spare.back());
+        spare.pop_back();
+        attempt_.route.clear();
+    }
     attempt_.route.reserve(kMaxRouteFrames);
     // The scene is built in one frame and plays from the next.
     firstFrame_ = engine::Director::getInstance().getFrameCount() + 1;
 }
 
-AttemptRecorder::~AttemptRecorder() = default;
+AttemptRecorder::~AttemptRecorder() { giveBackRoute(); }
+
+void AttemptRecorder::giveBackRoute() {
+    std::vector<std::vector<RoutePoint>>& spare = spareRoutes();
+    if (attempt_.route.capacity() >= static_cast<std::size_t>(kMaxRouteFrames) && spare.size() < kSpareRoutes)
+        spare.push_back(std::move(attempt_.route));
+    attempt_.route = {};
+}
 
 uint8_t AttemptRecorder::pictureOf(const Zandel& hero) {
     const void* frame = hero.getDisplayFrame();
@@ -76,6 +102,8 @@ void AttemptRecorder::stageEnded(const Zandel& hero, AttemptOutcome outcome, int
 
 void AttemptRecorder::stageLeft() {
     if (ended_ && !kept_) keep();
+    kept_ = true; // nothing more is recorded once the stage has gone
+    giveBackRoute();
 }
 
 void AttemptRecorder::keep() {

@@ -30,18 +30,16 @@ public:
     // The hero's ending. A death may still give way to a clear or a warp of the same scan of the
     // map's events, so it is kept at the end of its frame; the other endings are kept at once.
     void stageEnded(const Zandel& hero, AttemptOutcome outcome, int deathKind);
-    // The stage scene leaves the screen: a death that came after the last frame is kept now.
+    // The stage scene leaves the screen: a death that came after the last frame is kept now, and
+    // the recorder is done (its route's storage goes to the next stage's).
     void stageLeft();
     // A clear or a warp hands over its scene change: true when the theatre plays first and runs it
     // afterwards, false when the caller runs it at once.
     bool leaveAfterTheatre(engine::Scene* transition);
 
-    // What has been recorded so far (the benchmark and the tests read it).
-    const Attempt& attempt() const { return attempt_; }
-    bool kept() const { return kept_; }
-
 private:
     void keep();
+    void giveBackRoute();
     DeathCause causeOf(const Zandel& hero, int deathKind, std::string& killer) const;
     uint8_t pictureOf(const Zandel& hero);
 
