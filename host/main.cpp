@@ -1,6 +1,7 @@
 // zandelquest: the desktop host (a window), the headless runner and the map inspector.
 #include "desktop/DesktopHost.h"
 #include "headless/HeadlessRunner.h"
+#include "headless/DeathsCommand.h"
 #include "headless/MapInfo.h"
 #include "headless/StatsCommand.h"
 
@@ -18,7 +19,9 @@ const char* kUsage =
     "              [--dump-objects] [--screenshot-at F:FILE.png ...] [--assets DIR] [--save-dir DIR]\n"
     "              [--site-url URL] [--ad-server URL] [--realtime] [--theatre]\n"
     "  zandelquest map-info FILE.tmx\n"
-    "  zandelquest stats [--save-dir DIR] [--json]\n";
+    "  zandelquest stats [--save-dir DIR] [--json]\n"
+    "  zandelquest deaths STAGE [--save-dir DIR | --from INPUT...] [--easy] [--assets DIR] --out FILE.png\n"
+    "              [--json FILE]\n";
 
 bool hasHeadless(int argc, char** argv) {
     for (int i = 2; i < argc; ++i)
@@ -45,6 +48,7 @@ int main(int argc, char** argv) {
         return printMapInfo(argv[2]);
     }
     if (command == "stats") return runStatsCommand(argc, argv, 2);
+    if (command == "deaths") return runDeathsCommand(argc, argv, 2);
     if (command == "play" && hasHeadless(argc, argv)) {
         HeadlessOptions options;
         if (!parseHeadlessOptions(argc, argv, 2, options, error)) return usageError(error);

@@ -2,6 +2,8 @@
 // leaves as it was up to the clear, and the stats of a save directory.
 #include "RunnerProcess.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -105,6 +107,66 @@ TEST_F(AttemptsEndToEnd, StatsCountTheAttemptsOfTheSaveDirectory) {
 
     const std::string empty = output(e2e::binary() + " stats --save-dir " + e2e::tempDir());
     EXPECT_NE(empty.find("No attempts kept yet."), std::string::npos) << empty;
+}
+
+// The deaths of a --json file as (px, py, colour of their cause).
+struct Mark {
+    int px, py;
+    std::string colour;
+};
+std::vector<Mark> marksOf(const std::string& json) {
+    std::vector<Mark> marks;
+    for (std::size_t at = json.find("{\"x\":"); at != std::string::npos; at = json.find("{\"x\":", at + 1)) {
+        const std::string death = json.substr(at, json.find('}', at) - at + 1);
+        const std::string label =
+            field(death, "killer").empty() ? field(death, "cause") : field(death, "killer");
+        const std::string cause = json.substr(json.find("\"" + label + "\":{\"count\""));
+        marks.push_back({intField(death, "px"), intField(death, "py"), field(cause, "colour")});
+    }
+    return marks;
+}
+
+std::string pixelColour(SDL_Surface* s, int x, int y) {
+    Uint8 r, g, b;
+    SDL_GetRGB(*reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4), s->format,
+               &r, &g, &b);
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", r, g, b);
+    return text;
+}
+
+TEST_F(AttemptsEndToEnd, TheDeathMapIsTheWholeMapWithAMarkAtEachDeath) {
+    twoDeaths();
+    const std::string dir = e2e::tempDir();
+    const std::string deaths = e2e::binary() + " deaths 1-1 ";
+    const std::string fromInputs = "--from " + e2e::inputFile("1-1-pit.txt") + " " +
+                                   e2e::inputFile("1-1-trap.txt") + " " + e2e::inputFile("1-1-warp.txt");
+    ASSERT_EQ(std::system((deaths + "--save-dir " + saveDir + " --out " + dir + "/kept.png --json " + dir +
+                           "/kept.json >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system((deaths + fromInputs + " --out " + dir + "/played.png --json " + dir +
+                           "/played.json >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    const std::string kept = output("cat " + dir + "/kept.json");
+    EXPECT_EQ(kept, output("cat " + dir + "/played.json")) << "the same deaths, kept or played again";
+
+    const std::string mapInfo =
+        output(e2e::binary() + " map-info " + std::string(ZQ_BUILD_DIR) + "/assets/map-2x/1-1.tmx");
+    const int columns = intField(mapInfo.substr(mapInfo.find("sizeInTiles")), "width");
+    SDL_Surface* loaded = IMG_Load((dir + "/kept.png").c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(picture->w, columns * 50) << "the full width of the map, two pixels a point";
+    EXPECT_EQ(picture->h, 20 * 50);
+    const std::vector<Mark> marks = marksOf(kept);
+    ASSERT_EQ(marks.size(), 2u) << kept;
+    for (const Mark& m : marks)
+        EXPECT_EQ(pixelColour(picture, m.px, m.py), m.colour) << "at " << m.px << ", " << m.py;
+    EXPECT_NE(marks[0].colour, marks[1].colour) << "a pit and an apple look different";
+    SDL_FreeSurface(picture);
 }
 
 } // namespace
