@@ -248,6 +248,15 @@ TEST_F(TheatreTest, ATouchOrTheBackKeySkipsIt) {
     }
 }
 
+TEST_F(TheatreTest, OnlyTheLatestFiftyEarlierAttemptsAreDrawn) {
+    for (int i = 0; i < TheatreLayer::kMostGhosts + 2; ++i)
+        attempt([] { press(kPauseButton); });
+    clearsBeyondTheGap();
+    ASSERT_NE(theatre(), nullptr);
+    EXPECT_EQ(theatre()->attemptNumber(), TheatreLayer::kMostGhosts + 3);
+    EXPECT_EQ(theatre()->ghosts().size(), static_cast<std::size_t>(TheatreLayer::kMostGhosts));
+}
+
 TEST_F(TheatreTest, AFirstClearHasNothingToShowAndLeavesAtOnce) {
     clearsBeyondTheGap();
     EXPECT_EQ(theatre(), nullptr);
