@@ -245,6 +245,7 @@ bool parseTune(const std::string& path, Tune& tune, Sound& out, std::string& err
                 tune.notes.push_back(n);
             }
         tune.beats += s.beats;
+        tune.form.push_back(name);
     }
     return true;
 }

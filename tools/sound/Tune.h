@@ -37,6 +37,7 @@ struct Tune {
     double beats = 0; // the whole loop
     std::vector<Instrument> instruments;
     std::vector<Note> notes;
+    std::vector<std::string> form; // the sections as the loop plays them, by name
 
     // Samples of the loop at `rate`.
     std::size_t loopSamples(int rate) const;

@@ -11,8 +11,9 @@ namespace soundgen {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Below this an envelope edge clicks audibly.
-constexpr double kShortestEdge = 0.0015;
+// Below this an envelope edge clicks audibly: a fade of a full-level note over fewer samples is
+// steeper than the wave it fades.
+constexpr double kShortestEdge = 0.003;
 
 bool takeNumber(std::map<std::string, std::string>& keys, const char* key, double& out, double lo, double hi,
                 std::string& error) {
@@ -129,7 +130,7 @@ void renderVoice(const Voice& v, double hz, double hold, int rate, std::vector<f
     const WaveTable* table =
         v.wave == Wave::Noise ? nullptr
                               : &WaveTable::forNote(v.wave, v.duty, hz * std::exp2(highestBend(v) / 12.0), rate);
-    double phase = 0.0, low = 0.0, highBase = 0.0;
+    double phase = WaveTable::startPhase(v.wave, v.duty), low = 0.0, highBase = 0.0;
     double dt = std::min(hz / rate, 0.5);
     uint32_t rng = v.seed;
     auto nextNoise = [&rng] {

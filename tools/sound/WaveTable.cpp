@@ -37,6 +37,20 @@ double partialSine(Wave wave, int n) {
 
 } // namespace
 
+double WaveTable::startPhase(Wave wave, double duty) {
+    switch (wave) {
+    case Wave::Saw:
+        return 0.5; // the middle of the ramp; the drop is at 0
+    case Wave::Square:
+        return duty / 2.0; // the middle of the high part; the edges are at 0 and duty
+    case Wave::Sine:
+    case Wave::Triangle:
+    case Wave::Noise:
+        break;
+    }
+    return 0.0;
+}
+
 int WaveTable::partialsBelowBand(double hz, int rate) {
     const int fit = hz > 0 ? static_cast<int>(kBandTop * rate / hz) : 1;
     int best = 1;

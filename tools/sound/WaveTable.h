@@ -29,6 +29,10 @@ public:
         return samples_[i] + frac * (samples_[i + 1] - samples_[i]);
     }
 
+    // Where a note of the wave starts its period: at a zero crossing or inside a flat part, never on
+    // an edge, so that the attack rises over the wave instead of over a jump.
+    static double startPhase(Wave wave, double duty);
+
     // The highest harmonic that stays below the band for a note reaching `hz` at `rate`.
     static int partialsBelowBand(double hz, int rate);
 
