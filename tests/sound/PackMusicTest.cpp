@@ -104,6 +104,13 @@ TEST_P(TuneLoopTest, LoopsThroughTheGamesAudioEngineWithoutASeam) {
     const std::vector<int16_t> loop(pcm, pcm + chunk->alen / 2);
     Mix_FreeChunk(chunk);
     const std::size_t frames = loop.size() / 2;
+    // Decoded, the file is the loop its source writes, not one sample of encoder padding more.
+    soundgen::Tune tune;
+    soundgen::Sound sound;
+    std::string error;
+    ASSERT_TRUE(soundgen::parseTune((kSources / (name + ".tune")).string(), tune, sound, error)) << error;
+    ASSERT_EQ(sound.rate, rate);
+    ASSERT_EQ(frames, tune.loopSamples(rate)) << name << " decodes longer or shorter than its loop";
     ASSERT_EQ(Mix_SetMusicPosition(static_cast<double>(frames) / rate - 1.0), 0) << Mix_GetError();
 
     const auto enough = static_cast<std::uintmax_t>(4 * rate * 4); // four seconds of 16-bit stereo

@@ -35,9 +35,9 @@ bool loadEffect(const std::string& path, Sound& out, std::string& error) {
         const std::string& what = line.words[0];
         if (what == "level") {
             auto v = line.words.size() == 2 ? parseNumber(line.words[1]) : std::nullopt;
-            if (!v || std::fabs(*v) > kEffectSpread)
-                return fail("level wants dB from -" + std::to_string(static_cast<int>(kEffectSpread)) + " to " +
-                            std::to_string(static_cast<int>(kEffectSpread)));
+            if (!v || std::fabs(*v) > kEffectLevels)
+                return fail("level wants dB from -" + std::to_string(static_cast<int>(kEffectLevels)) + " to " +
+                            std::to_string(static_cast<int>(kEffectLevels)));
             out.level = *v;
             continue;
         }
