@@ -31,7 +31,8 @@ std::set<std::string> stageTracks() {
         for (std::string line; std::getline(in, line);) {
             std::istringstream words(line);
             std::string property, key, value;
-            if (words >> property >> key >> value && property == "property" && key == "BGM") tracks.insert(value);
+            if (words >> property >> key >> value && property == "property" && key == "BGM")
+                tracks.insert(value);
         }
     }
     return tracks;

@@ -1,6 +1,6 @@
 // The pack's sound check on small sounds made here and then spoilt the ways real ones go wrong.
-#include "Effect.h"
 #include "SoundChecker.h"
+#include "Effect.h"
 #include "SoundWriter.h"
 #include "Tune.h"
 #include "support/TempDir.h"
@@ -31,7 +31,8 @@ struct SoundCheckerTest : ::testing::Test {
 
     // Writes the source NAME.sfx / NAME.tune, makes it as the pack build does, lets `spoil` change
     // the samples and stores them as NAME (its extension picks the format); returns the report.
-    SoundReport make(const std::string& name, const char* text, const std::function<void(Sound&)>& spoil = {}) {
+    SoundReport make(const std::string& name, const char* text,
+                     const std::function<void(Sound&)>& spoil = {}) {
         const bool music = std::string(text).find("section") != std::string::npos;
         const fs::path source = dir.path() / (name + (music ? ".tune" : ".sfx"));
         std::ofstream(source) << text;
@@ -41,7 +42,8 @@ struct SoundCheckerTest : ::testing::Test {
         EXPECT_TRUE(setLevel(sound, music, error)) << error;
         if (spoil) spoil(sound);
         const fs::path built = dir.path() / name;
-        EXPECT_TRUE(name.ends_with(".mp3") ? writeMp3(sound, built, error) : writeWav(sound, built, error)) << error;
+        EXPECT_TRUE(name.ends_with(".mp3") ? writeMp3(sound, built, error) : writeWav(sound, built, error))
+            << error;
         return checker.check(source, built);
     }
 };
@@ -87,11 +89,14 @@ TEST_F(SoundCheckerTest, EachFaultIsNamedWithItsSize) {
         {"3 dB quiet", kTune, [](Sound& s) { scale(s, -3); }, "loudness -21.0 LUFS, 2.0 dB outside -18 ± 1"},
         {"6 dB loud", kTune, [](Sound& s) { scale(s, 9); }, "dB over the -1 dBFS ceiling"},
         {"an encoder's delay left in", kTune,
-         [](Sound& s) { s.samples.insert(s.samples.begin(), 1105, 0.0f); }, "decodes to 177505 samples, the loop is 176400"},
+         [](Sound& s) { s.samples.insert(s.samples.begin(), 1105, 0.0f); },
+         "decodes to 177505 samples, the loop is 176400"},
         {"a rest at the end", kTune,
-         [](Sound& s) { std::fill(s.samples.end() - 1500, s.samples.end(), 0.0f); }, "drops out at the loop seam"},
+         [](Sound& s) { std::fill(s.samples.end() - 1500, s.samples.end(), 0.0f); },
+         "drops out at the loop seam"},
         {"a jump at the seam", kTune, [](Sound& s) { s.samples.back() = 0.6f; }, "clicks at the loop seam"},
-        {"a quiet effect", kEffect, [](Sound& s) { scale(s, -5); }, "loudness -16.0 LUFS, 1.0 dB outside -15 to -9"},
+        {"a quiet effect", kEffect, [](Sound& s) { scale(s, -5); },
+         "loudness -16.0 LUFS, 1.0 dB outside -15 to -9"},
     };
     for (const auto& c : cases) {
         const auto r = make("spoilt.wav", c.text, c.spoil);

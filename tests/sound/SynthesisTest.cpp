@@ -9,20 +9,20 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <numbers>
 
 using namespace soundgen;
 
 namespace {
 
 constexpr int kRate = 44100;
-constexpr double kPi = 3.14159265358979323846;
-
 // Power at `hz` of Hann-windowed samples (Goertzel), in dB.
 double powerAt(const std::vector<float>& s, std::size_t from, std::size_t n, double hz) {
-    const double w = 2.0 * kPi * hz / kRate;
+    const double w = 2.0 * std::numbers::pi * hz / kRate;
     double s1 = 0, s2 = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(n));
+        const double hann =
+            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
         const double s0 = s[from + i] * hann + 2.0 * std::cos(w) * s1 - s2;
         s2 = s1, s1 = s0;
     }
@@ -59,7 +59,8 @@ TEST(SynthesisTest, HighNotesFoldNoPartialBackIntoTheBand) {
         for (int k = 7; k <= 21; ++k) {
             const double folded = std::fabs(std::remainder(k * f0, kRate));
             if (folded < 300 || std::fabs(std::remainder(folded, f0)) < 300) continue; // on a true partial
-            EXPECT_LT(powerAt(s, 4096, 8192, folded), fundamental - 80) << "partial " << k << " at " << folded << " Hz";
+            EXPECT_LT(powerAt(s, 4096, 8192, folded), fundamental - 80)
+                << "partial " << k << " at " << folded << " Hz";
         }
         // The partials it keeps are there: the third harmonic of the square and the saw.
         if (wave != Wave::Triangle) {

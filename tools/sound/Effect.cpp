@@ -36,8 +36,8 @@ bool loadEffect(const std::string& path, Sound& out, std::string& error) {
         if (what == "level") {
             auto v = line.words.size() == 2 ? parseNumber(line.words[1]) : std::nullopt;
             if (!v || std::fabs(*v) > kEffectLevels)
-                return fail("level wants dB from -" + std::to_string(static_cast<int>(kEffectLevels)) + " to " +
-                            std::to_string(static_cast<int>(kEffectLevels)));
+                return fail("level wants dB from -" + std::to_string(static_cast<int>(kEffectLevels)) +
+                            " to " + std::to_string(static_cast<int>(kEffectLevels)));
             out.level = *v;
             continue;
         }

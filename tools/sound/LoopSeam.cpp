@@ -28,7 +28,8 @@ double windowLevel(const std::vector<float>& s, std::size_t from, std::size_t co
 LoopSeam LoopSeam::measure(const std::vector<float>& loop, int rate) {
     LoopSeam seam;
     const std::size_t n = loop.size();
-    const auto nearby = static_cast<std::size_t>(kNearby * rate), window = static_cast<std::size_t>(kWindow * rate);
+    const auto nearby = static_cast<std::size_t>(kNearby * rate),
+               window = static_cast<std::size_t>(kWindow * rate);
     if (n < 4 * window) return seam;
     seam.step = std::fabs(loop.front() - loop.back());
     for (std::size_t i = 1; i < nearby; ++i) {
@@ -40,8 +41,8 @@ LoopSeam LoopSeam::measure(const std::vector<float>& loop, int rate) {
     seam.levelJump = std::fabs(after - before);
     seam.edgeLevel = std::min(before, after);
     for (std::size_t at = window; at + window <= n; at += window)
-        seam.largestJump =
-            std::max(seam.largestJump, std::fabs(windowLevel(loop, at, window) - windowLevel(loop, at - window, window)));
+        seam.largestJump = std::max(seam.largestJump, std::fabs(windowLevel(loop, at, window) -
+                                                                windowLevel(loop, at - window, window)));
     return seam;
 }
 

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace soundgen {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Biquad {
     double b0, b1, b2, a1, a2;
@@ -23,7 +22,7 @@ struct Biquad {
 // these are the analogue prototypes they come from, put through the bilinear transform).
 Biquad headShelf(int rate) {
     const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
-    const double k = std::tan(kPi * f0 / rate), vh = std::pow(10.0, gainDb / 20.0),
+    const double k = std::tan(std::numbers::pi * f0 / rate), vh = std::pow(10.0, gainDb / 20.0),
                  vb = std::pow(vh, 0.4996667741545416), a0 = 1.0 + k / q + k * k;
     return {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
             2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
@@ -31,7 +30,7 @@ Biquad headShelf(int rate) {
 
 Biquad lowCut(int rate) {
     const double f0 = 38.13547087602444, q = 0.5003270373238773;
-    const double k = std::tan(kPi * f0 / rate), a0 = 1.0 + k / q + k * k;
+    const double k = std::tan(std::numbers::pi * f0 / rate), a0 = 1.0 + k / q + k * k;
     return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
 }
 
@@ -44,7 +43,8 @@ double Loudness::lufs(double meanSquare) {
     return meanSquare > 0 ? -0.691 + 10.0 * std::log10(meanSquare) : kSilence;
 }
 
-std::vector<double> Loudness::weightedSquares(const std::vector<float>& samples, int rate, std::size_t runIn) {
+std::vector<double> Loudness::weightedSquares(const std::vector<float>& samples, int rate,
+                                              std::size_t runIn) {
     Biquad shelf = headShelf(rate), cut = lowCut(rate);
     runIn = std::min(runIn, samples.size());
     for (std::size_t i = samples.size() - runIn; i < samples.size(); ++i)

@@ -23,7 +23,8 @@ public:
 
     // Squares of the K-weighted samples. `runIn` samples from the end are filtered first and
     // dropped, so a loop is measured as it sounds the second time round.
-    static std::vector<double> weightedSquares(const std::vector<float>& samples, int rate, std::size_t runIn);
+    static std::vector<double> weightedSquares(const std::vector<float>& samples, int rate,
+                                               std::size_t runIn);
 
     // -0.691 + 10 log10(mean square), or kSilence.
     static double lufs(double meanSquare);

@@ -9,8 +9,8 @@
 namespace soundgen {
 
 bool setLevel(Sound& sound, bool music, std::string& error) {
-    const double now =
-        music ? Loudness::integratedOfLoop(sound.samples, sound.rate) : Loudness::loudestMomentOf(sound.samples, sound.rate);
+    const double now = music ? Loudness::integratedOfLoop(sound.samples, sound.rate)
+                             : Loudness::loudestMomentOf(sound.samples, sound.rate);
     if (now <= Loudness::kSilence) {
         error = "is silent";
         return false;

@@ -40,14 +40,16 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const auto& src : files) {
         const auto r = checker.check(src, pack / src.stem());
-        std::printf("| %s | %.1f s | %.1f LUFS | %.1f dBFS |\n", r.name.c_str(), r.seconds, r.loudness, r.peakDb);
+        std::printf("| %s | %.1f s | %.1f LUFS | %.1f dBFS |\n", r.name.c_str(), r.seconds, r.loudness,
+                    r.peakDb);
         for (const auto& fault : r.faults)
             std::fprintf(stderr, "zq_soundcheck: %s: %s\n", r.name.c_str(), fault.c_str());
         failures += !r.faults.empty();
     }
     std::printf("Music at %.0f ± %.0f LUFS (integrated over the loop), effects at %.0f to %.0f LUFS (their "
                 "loudest 100 ms), every peak under %.0f dBFS\n",
-                soundgen::kMusicTarget, soundgen::kMusicTolerance, soundgen::kEffectTarget - soundgen::kEffectSpread,
+                soundgen::kMusicTarget, soundgen::kMusicTolerance,
+                soundgen::kEffectTarget - soundgen::kEffectSpread,
                 soundgen::kEffectTarget + soundgen::kEffectSpread, soundgen::kPeakCeiling);
     if (failures) {
         std::fprintf(stderr, "zq_soundcheck: %d of %zu sounds fail\n", failures, files.size());

@@ -45,7 +45,8 @@ SoundChecker::~SoundChecker() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SoundChecker::decode(const std::filesystem::path& file, std::vector<float>& samples, std::string& error) {
+bool SoundChecker::decode(const std::filesystem::path& file, std::vector<float>& samples,
+                          std::string& error) {
     Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
     if (!chunk) {
         error = "cannot be loaded as an effect: " + std::string(Mix_GetError());
@@ -65,7 +66,8 @@ bool SoundChecker::decode(const std::filesystem::path& file, std::vector<float>&
     return true;
 }
 
-SoundReport SoundChecker::check(const std::filesystem::path& source, const std::filesystem::path& built) const {
+SoundReport SoundChecker::check(const std::filesystem::path& source,
+                                const std::filesystem::path& built) const {
     SoundReport r;
     r.name = built.filename().string();
     r.music = source.extension() == ".tune";
@@ -103,10 +105,11 @@ SoundReport SoundChecker::check(const std::filesystem::path& source, const std::
                                " where the music nearby steps at most " + figure("%.4f", r.seam.largestStep));
         if (r.seam.jumps())
             r.faults.push_back("jumps in level at the loop seam by " + figure("%.1f", r.seam.levelJump) +
-                               " dB, more than anywhere inside it (" + figure("%.1f", r.seam.largestJump) + " dB)");
+                               " dB, more than anywhere inside it (" + figure("%.1f", r.seam.largestJump) +
+                               " dB)");
         if (r.seam.gaps())
-            r.faults.push_back("drops out at the loop seam: its edge is at " + figure("%.1f", r.seam.edgeLevel) +
-                               " dBFS");
+            r.faults.push_back("drops out at the loop seam: its edge is at " +
+                               figure("%.1f", r.seam.edgeLevel) + " dBFS");
     } else {
         if (std::fabs(r.seconds - want) > kEffectLengthSlack)
             r.faults.push_back("decodes to " + figure("%.3f", r.seconds) + " s, the source is " +

@@ -10,12 +10,12 @@ namespace soundgen {
 
 // What the check measured of one built sound, decoded as the game decodes it.
 struct SoundReport {
-    std::string name;     // the pack's file name, "bgm1.mp3"
-    bool music = false;   // from a .tune source: looping music
-    double seconds = 0;   // decoded length
-    double loudness = 0;  // LUFS: integrated over the loop (music), loudest 100 ms (effects)
-    double peakDb = 0;    // dBFS of the largest sample
-    LoopSeam seam;        // music only
+    std::string name;                // the pack's file name, "bgm1.mp3"
+    bool music = false;              // from a .tune source: looping music
+    double seconds = 0;              // decoded length
+    double loudness = 0;             // LUFS: integrated over the loop (music), loudest 100 ms (effects)
+    double peakDb = 0;               // dBFS of the largest sample
+    LoopSeam seam;                   // music only
     std::vector<std::string> faults; // each says what is wrong and by how much
 };
 

@@ -88,7 +88,8 @@ struct Reader {
             std::size_t from = 0;
             while (from <= pitches.size()) {
                 auto plus = pitches.find('+', from);
-                std::string p = pitches.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+                std::string p =
+                    pitches.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
                 auto hz = p == "x" ? std::optional<double>(inst.hz) : parsePitch(p);
                 if (!hz) {
                     error = "\"" + p + "\" is not a note";
@@ -152,7 +153,8 @@ bool parseTune(const std::string& path, Tune& tune, Sound& out, std::string& err
                 out.rate = static_cast<int>(*v);
         } else if (what == "instrument") {
             if (line.words.size() < 2) return fail("instrument wants a name");
-            if (instrumentIndex.count(line.words[1])) return fail("instrument \"" + line.words[1] + "\" is defined twice");
+            if (instrumentIndex.count(line.words[1]))
+                return fail("instrument \"" + line.words[1] + "\" is defined twice");
             std::map<std::string, std::string> keys;
             if (!splitKeyValues(line.words, 2, keys, error)) return fail(error);
             Tune::Instrument inst;
@@ -175,12 +177,14 @@ bool parseTune(const std::string& path, Tune& tune, Sound& out, std::string& err
             tune.instruments.push_back(inst);
         } else if (what == "phrase") {
             if (line.words.size() < 3) return fail("phrase wants a name and its tokens");
-            if (phrases.count(line.words[1])) return fail("phrase \"" + line.words[1] + "\" is defined twice");
+            if (phrases.count(line.words[1]))
+                return fail("phrase \"" + line.words[1] + "\" is defined twice");
             phrases[line.words[1]].assign(line.words.begin() + 2, line.words.end());
         } else if (what == "section") {
             auto beats = line.words.size() == 3 ? parseNumber(line.words[2]) : std::nullopt;
             if (!beats || *beats <= 0) return fail("section wants a name and its length in beats");
-            if (sections.count(line.words[1])) return fail("section \"" + line.words[1] + "\" is defined twice");
+            if (sections.count(line.words[1]))
+                return fail("section \"" + line.words[1] + "\" is defined twice");
             current = &sections[line.words[1]];
             current->beats = *beats;
             current->line = line.number;
@@ -188,7 +192,8 @@ bool parseTune(const std::string& path, Tune& tune, Sound& out, std::string& err
         } else if (what == "play") {
             if (!current) return fail("play comes before any section");
             auto it = line.words.size() < 2 ? instrumentIndex.end() : instrumentIndex.find(line.words[1]);
-            if (it == instrumentIndex.end()) return fail("play wants the name of an instrument defined above");
+            if (it == instrumentIndex.end())
+                return fail("play wants the name of an instrument defined above");
             std::vector<std::string> words;
             for (std::size_t i = 2; i < line.words.size(); ++i) {
                 const std::string& w = line.words[i];
@@ -209,7 +214,8 @@ bool parseTune(const std::string& path, Tune& tune, Sound& out, std::string& err
             form.assign(line.words.begin() + 1, line.words.end());
             formLine = line.number;
         } else {
-            return fail("unknown line \"" + what + "\" (tempo, instrument, phrase, section, play, form, bitrate, rate)");
+            return fail("unknown line \"" + what +
+                        "\" (tempo, instrument, phrase, section, play, form, bitrate, rate)");
         }
     }
     if (tune.tempo <= 0 || sections.empty()) {
@@ -221,8 +227,8 @@ bool parseTune(const std::string& path, Tune& tune, Sound& out, std::string& err
         for (const auto& [index, part] : s.parts)
             if (std::fabs(part.length - s.beats) > 1e-6) {
                 error = path + ":" + std::to_string(s.line) + ": in section \"" + name + "\" the part \"" +
-                        tune.instruments[index].name + "\" lasts " + std::to_string(part.length) + " beats, the section " +
-                        std::to_string(s.beats);
+                        tune.instruments[index].name + "\" lasts " + std::to_string(part.length) +
+                        " beats, the section " + std::to_string(s.beats);
                 return false;
             }
     }

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <sstream>
 
 namespace soundgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Below this an envelope edge clicks audibly: a fade of a full-level note over fewer samples is
 // steeper than the wave it fades.
 constexpr double kShortestEdge = 0.003;
@@ -51,7 +51,7 @@ bool takeList(std::map<std::string, std::string>& keys, const char* key, std::ve
 
 // A raised-cosine edge from 0 to 1 as `x` goes from 0 to 1: unlike a straight ramp it starts and
 // ends without a corner, so the start and end of a note do not click.
-double smoothEdge(double x) { return 0.5 - 0.5 * std::cos(kPi * std::clamp(x, 0.0, 1.0)); }
+double smoothEdge(double x) { return 0.5 - 0.5 * std::cos(std::numbers::pi * std::clamp(x, 0.0, 1.0)); }
 
 double envelope(const Voice& v, double t, double hold) {
     const double attack = std::max(v.attack, kShortestEdge);
@@ -124,12 +124,13 @@ std::size_t voiceSamples(const Voice& v, double hold, int rate) {
 void renderVoice(const Voice& v, double hz, double hold, int rate, std::vector<float>& out, std::size_t at,
                  bool wrap) {
     const std::size_t count = voiceSamples(v, hold, rate);
-    const double lpA = v.lowpass > 0 ? 1.0 - std::exp(-2.0 * kPi * v.lowpass / rate) : 1.0;
-    const double hpA = v.highpass > 0 ? 1.0 - std::exp(-2.0 * kPi * v.highpass / rate) : 0.0;
+    const double lpA = v.lowpass > 0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * v.lowpass / rate) : 1.0;
+    const double hpA = v.highpass > 0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * v.highpass / rate) : 0.0;
     const bool gliding = v.bend != 0.0 || !v.arpeggio.empty() || v.vibratoDepth > 0;
     const WaveTable* table =
-        v.wave == Wave::Noise ? nullptr
-                              : &WaveTable::forNote(v.wave, v.duty, hz * std::exp2(highestBend(v) / 12.0), rate);
+        v.wave == Wave::Noise
+            ? nullptr
+            : &WaveTable::forNote(v.wave, v.duty, hz * std::exp2(highestBend(v) / 12.0), rate);
     double phase = WaveTable::startPhase(v.wave, v.duty), low = 0.0, highBase = 0.0;
     double dt = std::min(hz / rate, 0.5);
     uint32_t rng = v.seed;
@@ -146,7 +147,8 @@ void renderVoice(const Voice& v, double hz, double hold, int rate, std::vector<f
                 auto k = std::min(static_cast<std::size_t>(t / v.step), v.arpeggio.size() - 1);
                 semis += v.arpeggio[k];
             }
-            if (v.vibratoDepth > 0) semis += v.vibratoDepth * std::sin(2.0 * kPi * v.vibratoRate * t);
+            if (v.vibratoDepth > 0)
+                semis += v.vibratoDepth * std::sin(2.0 * std::numbers::pi * v.vibratoRate * t);
             dt = std::min(hz * std::exp2(semis / 12.0) / rate, 0.5);
         }
         double s = table ? table->at(phase) : noise;

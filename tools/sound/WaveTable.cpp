@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <numbers>
 
 namespace soundgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-// The top of the band a partial may reach, as a share of the sample rate: just under half, so
-// that the last partial kept is not lost in the MP3 encoder's low-pass either way.
+// The top of the band a partial may reach, as a share of the sample rate: just under half, so that
+// the last partial kept stays clear of the band's edge.
 constexpr double kBandTop = 0.45;
 
 // Tables are made for these harmonic counts only; a note takes the largest one within its band.
 // The steps are close enough (about a third apart) that no note loses an audible partial.
-constexpr int kPartialSteps[] = {1,  2,  3,  4,  5,  6,   8,   10,  12,  16,  20,  24,  32,  40,
+constexpr int kPartialSteps[] = {1,  2,  3,  4,  5,   6,   8,   10,  12,  16,  20,  24,  32,  40,
                                  48, 64, 80, 96, 128, 160, 192, 256, 320, 384, 512, 640, 768, 1024};
 
 // The amplitude of sine partial n (phase measured so that each wave starts at its mean).
@@ -25,9 +24,9 @@ double partialSine(Wave wave, int n) {
     case Wave::Sine:
         return n == 1 ? 1.0 : 0.0;
     case Wave::Saw: // rising from -1 to 1 over the period
-        return -2.0 / (kPi * n);
+        return -2.0 / (std::numbers::pi * n);
     case Wave::Triangle:
-        return n % 2 ? (((n - 1) / 2) % 2 ? -8.0 : 8.0) / (kPi * kPi * n * n) : 0.0;
+        return n % 2 ? (((n - 1) / 2) % 2 ? -8.0 : 8.0) / (std::numbers::pi * std::numbers::pi * n * n) : 0.0;
     case Wave::Square:
     case Wave::Noise:
         break;
@@ -64,7 +63,7 @@ WaveTable::WaveTable(Wave wave, double duty, int partials) : samples_(kSize + 1,
     static const std::vector<double> kSinTable = [] {
         std::vector<double> s(kSize);
         for (std::size_t k = 0; k < kSize; ++k)
-            s[k] = std::sin(2.0 * kPi * static_cast<double>(k) / kSize);
+            s[k] = std::sin(2.0 * std::numbers::pi * static_cast<double>(k) / kSize);
         return s;
     }();
     std::vector<double> sum(kSize, 0.0);
@@ -72,8 +71,8 @@ WaveTable::WaveTable(Wave wave, double duty, int partials) : samples_(kSize + 1,
         double a = 0.0, b = 0.0; // a*sin(n x) + b*cos(n x)
         if (wave == Wave::Square) {
             // A pulse high for `duty` of the period, low for the rest, with its mean removed.
-            a = 2.0 / (kPi * n) * (1.0 - std::cos(2.0 * kPi * n * duty));
-            b = 2.0 / (kPi * n) * std::sin(2.0 * kPi * n * duty);
+            a = 2.0 / (std::numbers::pi * n) * (1.0 - std::cos(2.0 * std::numbers::pi * n * duty));
+            b = 2.0 / (std::numbers::pi * n) * std::sin(2.0 * std::numbers::pi * n * duty);
         } else {
             a = partialSine(wave, n);
         }
