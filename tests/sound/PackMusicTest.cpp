@@ -71,27 +71,44 @@ TEST(PackMusicTest, EveryStageTrackLastsOneToOneAndAHalfMinutesInSectionsWithARe
     }
 }
 
-class TuneLoopTest : public ::testing::TestWithParam<std::string> {};
+// The game's audio engine on SDL's disk device, which writes what it plays to `heard` as fast as it
+// can, with the pack as its asset root; everything is put back afterwards.
+class TuneLoopTest : public ::testing::TestWithParam<std::string> {
+protected:
+    testsupport::TempDir dir{"zq-tuneloop"};
+    const fs::path heard = dir.path() / "heard.raw";
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    std::string root;
+    std::vector<std::string> order;
 
-// The game's audio engine plays the track looping on a device that writes what it hears to a file
-// as fast as it can. From a second before the end, what comes out must be the decoded loop's last
-// samples and then, without one sample more or less, its first: no gap, no padding, no jump.
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+        ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+        root = files.getAssetRoot();
+        order = files.getSearchResolutionsOrder();
+        files.setAssetRoot(kPack.string());
+        files.setSearchResolutionsOrder({"sound"});
+        audio.end();
+        audio.setHeadless(false);
+    }
+    void TearDown() override {
+        audio.end();
+        audio.setHeadless(true);
+        files.setAssetRoot(root);
+        files.setSearchResolutionsOrder(order);
+        for (const char* v : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"})
+            ::unsetenv(v);
+    }
+};
+
+// The game's audio engine plays the track looping. From a second before the end, what comes out must be the
+// decoded loop's last samples and then, without one sample more or less, its first: no gap, no padding, no
+// jump.
 TEST_P(TuneLoopTest, LoopsThroughTheGamesAudioEngineWithoutASeam) {
     const std::string name = GetParam();
-    testsupport::TempDir dir("zq-tuneloop");
-    const fs::path heard = dir.path() / "heard.raw";
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
-    auto& files = engine::FileUtils::getInstance();
-    const auto root = files.getAssetRoot();
-    const auto order = files.getSearchResolutionsOrder();
-    files.setAssetRoot(kPack.string());
-    files.setSearchResolutionsOrder({"sound"});
-    auto& audio = engine::AudioEngine::getInstance();
-    audio.end();
-    audio.setHeadless(false);
-    audio.playBackgroundMusic(name, true);
+    audio.preloadEffect(name); // opens the device as the game does at start-up
     ASSERT_FALSE(audio.isSilent()) << SDL_GetError();
 
     // The loop as the mixer decodes it, in the device's format (16-bit stereo).
@@ -112,19 +129,20 @@ TEST_P(TuneLoopTest, LoopsThroughTheGamesAudioEngineWithoutASeam) {
     ASSERT_TRUE(soundgen::parseTune((kSources / (name + ".tune")).string(), tune, sound, error)) << error;
     ASSERT_EQ(sound.rate, rate);
     ASSERT_EQ(frames, tune.loopSamples(rate)) << name << " decodes longer or shorter than its loop";
-    ASSERT_EQ(Mix_SetMusicPosition(static_cast<double>(frames) / rate - 1.0), 0) << Mix_GetError();
 
-    const auto enough = static_cast<std::uintmax_t>(4 * rate * 4); // four seconds of 16-bit stereo
-    for (int wait = 0; wait < 20000; ++wait) {
-        std::error_code ec;
-        if (fs::file_size(heard, ec) >= enough) break;
+    // Started and moved to a second before its end while the device waits, so that what is heard
+    // from then on is the end and the start again.
+    std::error_code ec;
+    SDL_LockAudio();
+    audio.playBackgroundMusic(name, true);
+    const int moved = Mix_SetMusicPosition(static_cast<double>(frames) / rate - 1.0);
+    const std::uintmax_t from = fs::file_size(heard, ec);
+    SDL_UnlockAudio();
+    ASSERT_EQ(moved, 0) << Mix_GetError();
+    const auto enough = from + static_cast<std::uintmax_t>(4 * rate * 4); // four seconds of 16-bit stereo
+    for (int wait = 0; wait < 20000 && fs::file_size(heard, ec) < enough; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    audio.end();
-    audio.setHeadless(true);
-    files.setAssetRoot(root);
-    files.setSearchResolutionsOrder(order);
-    ::unsetenv("SDL_AUDIODRIVER");
+    audio.end(); // closes the file
 
     std::ifstream in(heard, std::ios::binary);
     std::vector<int16_t> out(fs::file_size(heard) / 2);
