@@ -70,7 +70,7 @@ TEST_F(SoundCheckerTest, BuiltSoundsPassInBothFormats) {
         const auto r = make(name, kTune);
         EXPECT_TRUE(r.faults.empty()) << name << ": " << faultsOf(r);
         EXPECT_DOUBLE_EQ(r.seconds, 4.0) << name;
-        EXPECT_NEAR(r.loudness, -18.0, 0.5) << name;
+        EXPECT_NEAR(r.loudness, -18.0, 0.1) << name; // the encoder's own scaling is undone
     }
     const auto fx = make("fx.wav", kEffect);
     EXPECT_TRUE(fx.faults.empty()) << faultsOf(fx);
