@@ -135,3 +135,22 @@ TEST(SynthesisTest, MalformedTunesNameTheLineAndTheFault) {
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
 }
+
+// An arpeggio's step from note to note must not splash energy above the partials it keeps, as a
+// sudden jump of every partial at once does.
+TEST(SynthesisTest, ArpeggioStepsSplashNothingAboveTheBand) {
+    Voice v;
+    v.wave = Wave::Square;
+    v.duty = 0.25;
+    v.volume = 0.5;
+    v.arpeggio = {0, 2, 4, 7, 12};
+    v.step = 0.045;
+    std::vector<float> s(voiceSamples(v, 0.22, kRate), 0.0f);
+    renderVoice(v, 784, 0.22, kRate, s, 0, false);
+    const double fundamental = powerAt(s, 256, 1024, 784);
+    for (int step = 1; step <= 3; ++step) {
+        const auto at = static_cast<std::size_t>(step * v.step * kRate) - 256;
+        // A hard step reads 80 to 115 dB under the fundamental here, a glided one under 135.
+        EXPECT_LT(powerAt(s, at, 512, 21000), fundamental - 120) << "step " << step;
+    }
+}

@@ -14,6 +14,9 @@ namespace {
 // Below this an envelope edge clicks audibly: a fade of a full-level note over fewer samples is
 // steeper than the wave it fades.
 constexpr double kShortestEdge = 0.003;
+// How long an arpeggio takes to slide from one step to the next (seconds); short enough to be
+// heard as a step.
+constexpr double kArpeggioGlide = 0.002;
 
 bool takeNumber(std::map<std::string, std::string>& keys, const char* key, double& out, double lo, double hi,
                 std::string& error) {
@@ -146,6 +149,11 @@ void renderVoice(const Voice& v, double hz, double hold, int rate, std::vector<f
             if (!v.arpeggio.empty()) {
                 auto k = std::min(static_cast<std::size_t>(t / v.step), v.arpeggio.size() - 1);
                 semis += v.arpeggio[k];
+                // Each step glides in over kArpeggioGlide: a sudden jump of every partial splashes
+                // across the whole band.
+                const double into = t - static_cast<double>(k) * v.step;
+                if (k > 0 && into < kArpeggioGlide)
+                    semis -= (v.arpeggio[k] - v.arpeggio[k - 1]) * (1.0 - smoothEdge(into / kArpeggioGlide));
             }
             if (v.vibratoDepth > 0)
                 semis += v.vibratoDepth * std::sin(2.0 * std::numbers::pi * v.vibratoRate * t);
