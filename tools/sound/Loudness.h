@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace soundgen {
@@ -21,13 +22,14 @@ public:
     // its peak level, as a short sound is heard.
     static double loudestMomentOf(const std::vector<float>& samples, int rate);
 
+    // -0.691 + 10 log10(mean square), or kSilence.
+    static double lufs(double meanSquare);
+
+private:
     // Squares of the K-weighted samples. `runIn` samples from the end are filtered first and
     // dropped, so a loop is measured as it sounds the second time round.
     static std::vector<double> weightedSquares(const std::vector<float>& samples, int rate,
                                                std::size_t runIn);
-
-    // -0.691 + 10 log10(mean square), or kSilence.
-    static double lufs(double meanSquare);
 };
 
 // The largest absolute sample value.
