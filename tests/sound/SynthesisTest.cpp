@@ -125,6 +125,9 @@ TEST(SynthesisTest, MalformedTunesNameTheLineAndTheFault) {
         {"section A 4\nplay lead @hook\n", "test.mp3.tune:4: \"@hook\" names no phrase"},
         {"section A 4\nplay lead ( A4:1 A4:1\n", "a group opened with \"(\" is not closed"},
         {"section A 4\nsection A 4\n", "test.mp3.tune:4: section \"A\" is defined twice"},
+        {"section A-1 4\n", "test.mp3.tune:3: a section's name may not hold + or -"},
+        {"rate 1\nsection A 4\nplay lead A4:4\n",
+         "test.mp3.tune:3: rate wants a whole number from 8000 to 48000"},
     };
     testsupport::TempDir dir("zq-sound");
     for (const auto& [body, message] : cases) {

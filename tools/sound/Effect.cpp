@@ -41,10 +41,8 @@ bool loadEffect(const std::string& path, Sound& out, std::string& error) {
             out.level = *v;
             continue;
         }
-        if (what == "rate" || what == "bitrate") {
-            auto v = line.words.size() == 2 ? parseNumber(line.words[1]) : std::nullopt;
-            if (!v || *v <= 0) return fail(what + " wants one positive number");
-            (what == "rate" ? out.rate : out.bitrate) = static_cast<int>(*v);
+        if (auto storage = takeStorageLine(line.words, out, error)) {
+            if (!*storage) return fail(error);
             continue;
         }
         if (what != "voice") return fail("unknown line \"" + what + "\" (voice, level, rate, bitrate)");

@@ -2,11 +2,33 @@
 
 #include "Loudness.h"
 #include "SoundLevels.h"
+#include "SoundText.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace soundgen {
+
+std::optional<bool> takeStorageLine(const std::vector<std::string>& words, Sound& sound, std::string& error) {
+    struct Limit {
+        const char* key;
+        int lo, hi;
+        int Sound::*field;
+    };
+    for (const Limit& l :
+         {Limit{"rate", 8000, 48000, &Sound::rate}, Limit{"bitrate", 32, 320, &Sound::bitrate}}) {
+        if (words[0] != l.key) continue;
+        auto v = words.size() == 2 ? parseNumber(words[1]) : std::nullopt;
+        if (!v || *v != std::floor(*v) || *v < l.lo || *v > l.hi) {
+            error = std::string(l.key) + " wants a whole number from " + std::to_string(l.lo) + " to " +
+                    std::to_string(l.hi);
+            return false;
+        }
+        sound.*l.field = static_cast<int>(*v);
+        return true;
+    }
+    return std::nullopt;
+}
 
 bool setLevel(Sound& sound, bool music, std::string& error) {
     const double now = music ? Loudness::integratedOfLoop(sound.samples, sound.rate)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ struct Sound {
     double level = 0.0; // dB from the pack's loudness for its kind (effects only, see SoundLevels.h)
     std::vector<float> samples;
 };
+
+// Reads a storage line of either kind of source, "rate HZ" (8000 to 48000, what the MP3 encoder
+// takes) or "bitrate KBPS" (32 to 320), into `sound`. Nothing when `words` is another line; false
+// with the reason when it is one of these and malformed.
+std::optional<bool> takeStorageLine(const std::vector<std::string>& words, Sound& sound, std::string& error);
 
 // Scales a synthesised sound to the pack's loudness for its kind (music: its loop's integrated
 // loudness; effects: their loudest moment, moved by `level`). False, saying by how much, when the

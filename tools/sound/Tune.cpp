@@ -142,15 +142,12 @@ bool parseTune(const std::string& path, Tune& tune, Sound& out, std::string& err
             return false;
         };
         const std::string& what = line.words[0];
-        if (what == "tempo" || what == "bitrate" || what == "rate") {
+        if (auto storage = takeStorageLine(line.words, out, error)) {
+            if (!*storage) return fail(error);
+        } else if (what == "tempo") {
             auto v = line.words.size() == 2 ? parseNumber(line.words[1]) : std::nullopt;
-            if (!v || *v <= 0) return fail(what + " wants one positive number");
-            if (what == "tempo")
-                tune.tempo = *v;
-            else if (what == "bitrate")
-                out.bitrate = static_cast<int>(*v);
-            else
-                out.rate = static_cast<int>(*v);
+            if (!v || *v < 20 || *v > 400) return fail("tempo wants beats a minute from 20 to 400");
+            tune.tempo = *v;
         } else if (what == "instrument") {
             if (line.words.size() < 2) return fail("instrument wants a name");
             if (instrumentIndex.count(line.words[1]))
@@ -185,6 +182,8 @@ bool parseTune(const std::string& path, Tune& tune, Sound& out, std::string& err
             if (!beats || *beats <= 0) return fail("section wants a name and its length in beats");
             if (sections.count(line.words[1]))
                 return fail("section \"" + line.words[1] + "\" is defined twice");
+            if (line.words[1].find_first_of("+-") != std::string::npos)
+                return fail("a section's name may not hold + or -, which the form reads as a transposition");
             current = &sections[line.words[1]];
             current->beats = *beats;
             current->line = line.number;
