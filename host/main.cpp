@@ -1,7 +1,8 @@
-// zandelquest: the desktop host (a window), the headless runner and the map inspector.
+// zandelquest: the desktop host (a window), the headless runner, the map inspector, and the stats and
+// death map of kept attempts.
 #include "desktop/DesktopHost.h"
-#include "headless/HeadlessRunner.h"
 #include "headless/DeathsCommand.h"
+#include "headless/HeadlessRunner.h"
 #include "headless/MapInfo.h"
 #include "headless/StatsCommand.h"
 

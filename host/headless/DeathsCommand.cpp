@@ -221,7 +221,6 @@ int runDeathsCommand(int argc, char** argv, int first) {
         }
     }
 
-
     // Counts and colours by cause, the most frequent first.
     std::map<std::string, int> counts;
     for (const Attempt& d : deaths)
