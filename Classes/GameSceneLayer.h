@@ -6,9 +6,11 @@
 #include "engine/TMXTiledMap.h"
 #include "engine/Value.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class AttemptRecorder;
 class BlindLayer;
 class ControlLayer;
 class Enemy;
@@ -70,6 +72,8 @@ public:
     // Places the map node and the hero's sprite for the hero's map point (the first three steps of
     // the camera; the hero also does this once when it enters the scene).
     static void placeMapAndHero(engine::Node* map, Zandel* hero);
+    // The three backgrounds at their parallax for the map node's x (the camera's last step).
+    void scrollBackgrounds();
     // A paint stain at a map point on the blind overlay; nothing on a stage without that overlay.
     void addBlindCell(const engine::Vec2& mapPoint);
 
@@ -94,6 +98,10 @@ public:
     engine::LabelBMFont* lifeLabel = nullptr; // a child of the heads-up display
     int diedExit = 0;
     engine::RefPtr<ControlLayer> controlLayer;
+    // Keeps this attempt at the stage; it only reads the game.
+    std::unique_ptr<AttemptRecorder> attempts;
+    // The object whose loop runs now, null outside the objects' pass: what kills the hero in its turn.
+    Enemy* objectInTurn = nullptr;
 
     // The banner picture for a stage name: the digit at index 2 (the stage number of "2-3"), odd
     // or even; a name too short to hold it, or any other character, counts as 0.
@@ -120,7 +128,6 @@ private:
     bool objectsWithinReach(const std::string& stage) const;
     void showMissInterstitialIfDue();
     std::string mapProperty(const char* name) const;
-    void scrollBackgrounds();
     // False on a stage whose map could not be used: nothing was built and nothing runs.
     bool built_ = false;
     bool hasStart_ = false;

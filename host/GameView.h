@@ -25,7 +25,7 @@ bool inTransition();
 // The one layer a scene of the game holds (null for none).
 engine::Node* layerOf(engine::Scene* scene);
 // The dump's game fields, as JSON members each followed by a comma: "nowArea", "deathCount",
-// "hero", "mapX", "objects" and, with `objectList`, "objectList".
+// "hero", "mapX", "objects", with `objectList` "objectList", and while the theatre plays "theatre".
 std::string dumpFields(bool objectList);
 
 } // namespace gameview

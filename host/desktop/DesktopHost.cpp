@@ -1,5 +1,6 @@
 #include "desktop/DesktopHost.h"
 
+#include "Attempts/TheatreLayer.h"
 #include "GameView.h"
 #include "HostSetup.h"
 #include "QuickRetry.h"
@@ -306,7 +307,10 @@ int Host::start() {
         std::fprintf(stderr, "zandelquest: %s\n", p.c_str());
     volume_.load();
     quickRetryOn_ = quickRetryWanted(options_.quickRetry);
-    if (!recorder_.open(options_.recordFile, quickRetryOn_ ? "replay it with --quick-retry" : "")) {
+    // What the runner needs to replay the recording frame for frame.
+    std::string replayWith =
+        std::string(options_.theatre ? " --theatre" : "") + (quickRetryOn_ ? " --quick-retry" : "");
+    if (!recorder_.open(options_.recordFile, replayWith.empty() ? "" : "replay it with" + replayWith)) {
         std::fprintf(stderr, "zandelquest: cannot write %s\n", options_.recordFile.c_str());
         return 2;
     }
@@ -337,6 +341,7 @@ int Host::start() {
         commands_->handle(title, message, now());
     });
     d.setRenderer(renderer_.get());
+    TheatreLayer::setEnabled(options_.theatre);
     if (options_.easy) gameview::setEasyMode(true);
     if (!options_.stage.empty()) gameview::startStage(options_.stage);
     return 0;

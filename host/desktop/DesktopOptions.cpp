@@ -9,6 +9,8 @@ bool parseDesktopOptions(int argc, char** argv, int first, DesktopOptions& o, st
             o.easy = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--no-theatre") {
+            o.theatre = false;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--controls") {

@@ -11,6 +11,8 @@ struct DesktopOptions {
     std::string siteUrl;
     std::string adServer;
     bool fullscreen = false;
+    // After a clear the stage plays its kept attempts (--no-theatre turns it off).
+    bool theatre = true;
     bool verbose = false;       // the debug log and the raw host commands on the terminal
     bool printControls = false; // print the controls in force and end
     // Practice (QuickRetry): 1 on, 0 off, both kept in the settings; -1 as the settings say.

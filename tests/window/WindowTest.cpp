@@ -247,7 +247,7 @@ TEST_F(WindowTest, KeysAloneLeadFromTheTitleIntoStageOneOneThroughAPauseADeathAR
               5)
         << paused;
     const std::string drawn = dir_.text() + "/pause.png";
-    const std::string command = kGame + " play --headless --input " + session + " --frames " +
+    const std::string command = kGame + " play --headless --theatre --input " + session + " --frames " +
                                 std::to_string(frame) + " --screenshot-at " + std::to_string(frame) + ":" +
                                 drawn + " 2>" + dir_.text() + "/runner.log";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir_.text() + "/runner.log");
