@@ -115,7 +115,7 @@ private:
     std::unique_ptr<ReviewDialog> review_;
     std::unique_ptr<Toasts> toasts_;
     std::unique_ptr<DesktopCommands> commands_;
-    std::string screen_; // the screen that takes input, for the log
+    const void* screen_ = nullptr; // the layer of the screen that takes input, for the log
     bool mouseDown_ = false;
     bool closed_ = false;
 };
@@ -280,14 +280,15 @@ void Host::frame() {
     logScreenChange();
 }
 
-// The log tells when each screen starts to take input: what a bug report needs first.
+// The log tells when each screen starts to take input (a stage started again too): what a bug
+// report needs first.
 void Host::logScreenChange() {
     if (gameview::inTransition()) return;
     engine::Director& d = engine::Director::getInstance();
-    const std::string screen = gameview::sceneName();
+    const void* screen = gameview::layerOf(d.getRunningScene());
     if (screen == screen_) return;
     screen_ = screen;
-    engine::log("desktop: screen %s at frame %llu", screen.c_str(),
+    engine::log("desktop: screen %s at frame %llu", gameview::sceneName().c_str(),
                 static_cast<unsigned long long>(d.getFrameCount()));
 }
 
