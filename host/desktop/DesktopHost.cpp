@@ -16,6 +16,7 @@
 #include "desktop/QuitConfirm.h"
 #include "desktop/Recorder.h"
 #include "desktop/ReviewDialog.h"
+#include "desktop/SoundLibraryLog.h"
 #include "desktop/TiltKeys.h"
 #include "desktop/Toasts.h"
 #include "desktop/Volume.h"
@@ -302,6 +303,7 @@ int Host::start() {
         return 2;
     }
     log_.open(saveDir_, options_.verbose);
+    routeSoundLibraryLogToGameLog();
     std::vector<std::string> problems;
     controls_.loadOrCreate(saveDir_, problems);
     for (const std::string& p : problems)

@@ -236,8 +236,10 @@ TEST_F(WindowTest, KeysAloneLeadFromTheTitleIntoStageOneOneThroughAPauseADeathAR
     ASSERT_TRUE(settings.open(save_));
     EXPECT_EQ(settings.getIntegerForKey("DEATH_COUNT"), 1);
     settings.close();
-    EXPECT_EQ(readFile(dir_.text() + "/game.log").find("font not found"), std::string::npos)
-        << "the terminal shows warnings and errors only";
+    EXPECT_EQ(readFile(dir_.text() + "/game.log"), "")
+        << "a run without faults prints nothing on the terminal";
+    EXPECT_NE(readFile(save_ + "/zandelquest.log").find("MyInterLayer"), std::string::npos)
+        << "the game's log goes to its file";
 
     // The runner draws the frame of the pause from the recorded session.
     unsigned long long frame = 0;
