@@ -8,6 +8,7 @@
 #include "desktop/AdBanner.h"
 #include "desktop/ReviewDialog.h"
 #include "desktop/Toasts.h"
+#include "desktop/Volume.h"
 
 #include "GameManager.h"
 
@@ -97,6 +98,28 @@ TEST_F(DesktopCommandsTest, TheReviewBoxAnswersThroughTheGamesCallbackAndPagesAr
     EXPECT_TRUE(banner.isShown());
     commands.handle(NativeUtility::kAdInVisibleCommand, "", 0);
     EXPECT_FALSE(banner.isShown());
+}
+
+// The volume keeps its choice in the same settings store.
+using VolumeTest = DesktopCommandsTest;
+
+TEST_F(VolumeTest, StepsWithinItsRangeAndIsKeptForTheNextStart) {
+    Volume v;
+    v.load();
+    EXPECT_EQ(v.describe(), "Volume 10/10") << "a new player hears everything";
+    v.change(1);
+    EXPECT_EQ(v.level(), Volume::kSteps);
+    for (int i = 0; i < 3; ++i)
+        v.change(-1);
+    v.toggleMute();
+    Volume next;
+    next.load();
+    EXPECT_EQ(next.describe(), "Sound muted");
+    next.change(-1); // a step unmutes
+    EXPECT_EQ(next.describe(), "Volume 6/10");
+    for (int i = 0; i < 20; ++i)
+        next.change(-1);
+    EXPECT_EQ(next.level(), 0);
 }
 
 } // namespace
