@@ -217,12 +217,9 @@ TEST_F(WindowTest, KeysAloneLeadFromTheTitleIntoStageOneOneThroughAPauseADeathAR
     key("space");
     ASSERT_TRUE(waitForLog("desktop: resumed", 5s));
 
-    // Walk into the first pit, then retry.
-    // (A jump from 40 to 140 frames after setting off ends in it.)
+    // Walk right, jumping now and then, into the first pit or trap (it takes a few seconds).
     keyDown("Right");
-    std::this_thread::sleep_for(1500ms);
-    key("z");
-    ASSERT_TRUE(waitForLog("screen resultSceneLayer")) << "the hero never died";
+    ASSERT_TRUE(pressUntil("z", "screen resultSceneLayer")) << "the hero never died";
     keyUp("Right");
     // The miss screen's buttons come after 2 s; the first of them is retry.
     ASSERT_TRUE(pressUntil("Return", "screen GameSceneLayer")) << "retry did not lead back into the stage";
