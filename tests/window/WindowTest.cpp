@@ -264,6 +264,21 @@ TEST_F(WindowTest, KeysAloneLeadFromTheTitleIntoStageOneOneThroughAPauseADeathAR
     // Both are drawn by the same renderer code from the same state; the window's pixels go through
     // the X server's 24-bit visual and the pause's blend, which round by a level or two.
     EXPECT_GE(match, 0.999) << "the window at the pause is not the runner's frame " << frame << " dimmed";
+
+    // The whole session replays in the runner as it went in the window: the death, the retry, and
+    // the back key that ends it in the stage.
+    const std::string dump = dir_.text() + "/session.jsonl";
+    ASSERT_EQ(std::system((kGame + " play --headless --theatre --input " + session + " --dump " + dump +
+                           " 2>>" + dir_.text() + "/runner.log")
+                              .c_str()),
+              0);
+    std::istringstream records(readFile(dump));
+    std::string last;
+    for (std::string line; std::getline(records, line);)
+        last = line;
+    EXPECT_NE(last.find("\"scene\":\"GameSceneLayer\",\"nowArea\":\"1-1\",\"deathCount\":1"),
+              std::string::npos)
+        << last;
 }
 
 } // namespace
