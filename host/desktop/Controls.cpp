@@ -8,6 +8,7 @@
 namespace {
 
 constexpr const char* kPadPrefix = "pad:";
+constexpr const char* kHeldSuffix = "(held)";
 
 struct Default {
     Action action;
@@ -22,9 +23,9 @@ constexpr Default kDefaults[] = {
     {Action::Up, "up", "Up, pad:dpup"},
     {Action::Down, "down", "Down, pad:dpdown"},
     {Action::Jump, "jump", "Z, Space, Return, pad:a"},
-    {Action::Retire, "retire", "Escape, pad:back"},
+    {Action::Retire, "retire", "Escape, pad:back, pad:start"},
     {Action::Back, "back", "Backspace, pad:b"},
-    {Action::Pause, "pause", "P, pad:start"},
+    {Action::Pause, "pause", "P, pad:start (held)"},
     {Action::Help, "help", "F1"},
     {Action::Mute, "mute", "M"},
     {Action::VolumeDown, "volume-down", "-, Keypad -"},
@@ -42,7 +43,8 @@ constexpr const char* kFileHeader =
     "# Zandel Quest controls: one action a line, ACTION = CONTROL, CONTROL, ...\n"
     "# A control is a key by its SDL name (Left, Z, Space, Return, Escape, F1, Keypad +) or pad: and\n"
     "# a gamepad button (pad:a, pad:b, pad:x, pad:y, pad:back, pad:start, pad:dpleft, pad:dpright,\n"
-    "# pad:dpup, pad:dpdown, pad:leftshoulder, pad:rightshoulder). The left stick works as the d-pad.\n"
+    "# pad:dpup, pad:dpdown, pad:leftshoulder, pad:rightshoulder); (held) after a gamepad button makes\n"
+    "# it a hold of half a second, and a tap of it its other action. The left stick works as the d-pad.\n"
     "# An action left out keeps its default; delete this file to get every default back.\n";
 
 std::string trim(const std::string& s) {
@@ -59,6 +61,8 @@ bool readControls(const std::string& list, Binding& out, std::string& reason) {
     for (std::string item; std::getline(in, item, ',');) {
         item = trim(item);
         if (item.empty()) continue;
+        const bool held = item.ends_with(kHeldSuffix);
+        if (held) item = trim(item.substr(0, item.size() - std::string(kHeldSuffix).size()));
         if (item.starts_with(kPadPrefix)) {
             std::string button = item.substr(std::string(kPadPrefix).size());
             SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(button.c_str());
@@ -66,8 +70,12 @@ bool readControls(const std::string& list, Binding& out, std::string& reason) {
                 reason = "unknown gamepad button '" + button + "'";
                 return false;
             }
-            out.buttons.push_back(b);
+            (held ? out.heldButtons : out.buttons).push_back(b);
             continue;
+        }
+        if (held) {
+            reason = "only a gamepad button can be held: '" + item + " " + kHeldSuffix + "'";
+            return false;
         }
         SDL_Keycode k = SDL_GetKeyFromName(item.c_str());
         if (k == SDLK_UNKNOWN) {
@@ -156,6 +164,9 @@ std::string Controls::describe(Action action) const {
     for (SDL_GameControllerButton button : b.buttons)
         out += (out.empty() ? "" : ", ") + std::string(kPadPrefix) +
                SDL_GameControllerGetStringForButton(button);
+    for (SDL_GameControllerButton button : b.heldButtons)
+        out += (out.empty() ? "" : ", ") + std::string(kPadPrefix) +
+               SDL_GameControllerGetStringForButton(button) + " " + kHeldSuffix;
     return out;
 }
 
@@ -174,18 +185,21 @@ std::string Controls::format() const {
     return out;
 }
 
-Action Controls::forKey(SDL_Keycode key) const {
+template <class T>
+Action Controls::lookup(std::vector<T> Binding::*list, T value) const {
     for (int a = 0; a < static_cast<int>(Action::Count); ++a) {
-        const auto& keys = bindings_[a].keys;
-        if (std::find(keys.begin(), keys.end(), key) != keys.end()) return static_cast<Action>(a);
+        const std::vector<T>& values = bindings_[a].*list;
+        if (std::find(values.begin(), values.end(), value) != values.end()) return static_cast<Action>(a);
     }
     return Action::Count;
 }
 
+Action Controls::forKey(SDL_Keycode key) const { return lookup(&Binding::keys, key); }
+
 Action Controls::forButton(SDL_GameControllerButton button) const {
-    for (int a = 0; a < static_cast<int>(Action::Count); ++a) {
-        const auto& buttons = bindings_[a].buttons;
-        if (std::find(buttons.begin(), buttons.end(), button) != buttons.end()) return static_cast<Action>(a);
-    }
-    return Action::Count;
+    return lookup(&Binding::buttons, button);
+}
+
+Action Controls::forHeldButton(SDL_GameControllerButton button) const {
+    return lookup(&Binding::heldButtons, button);
 }

@@ -32,9 +32,10 @@ enum class Action {
 //
 // The file holds one action a line, "ACTION = CONTROL, CONTROL, ...": a control is an SDL key name
 // ("Left", "Z", "Space", "Return", "Keypad +") or "pad:" and a gamepad button ("pad:a",
-// "pad:dpleft", "pad:start"). Blank lines and lines starting with '#' are ignored. A line that
-// names an action gives it exactly the controls listed; an action that no line names keeps its
-// defaults, and so does one whose line is wrong.
+// "pad:dpleft", "pad:start"), which "(held)" after it makes a hold of that button ("pad:start
+// (held)": a tap of it is then its other action, when it has one). Blank lines and lines starting with '#'
+// are ignored. A line that names an action gives it exactly the controls listed; an action that no line names
+// keeps its defaults, and so does one whose line is wrong.
 class Controls {
 public:
     static constexpr const char* kFileName = "controls.txt";
@@ -52,6 +53,8 @@ public:
     // The action of a key or a gamepad button; Action::Count when none.
     Action forKey(SDL_Keycode key) const;
     Action forButton(SDL_GameControllerButton button) const;
+    // The action of holding the button; Action::Count when none.
+    Action forHeldButton(SDL_GameControllerButton button) const;
     // The controls of `action` as the file writes them ("Z, Space, pad:a").
     std::string describe(Action action) const;
     // Only its keys, by name ("Z", "Space"); "(none)" when it has none.
@@ -65,6 +68,11 @@ private:
     struct Binding {
         std::vector<SDL_Keycode> keys;
         std::vector<SDL_GameControllerButton> buttons;
+        std::vector<SDL_GameControllerButton> heldButtons;
     };
+    // The first action whose `list` holds `value`; Action::Count when none.
+    template <class T>
+    Action lookup(std::vector<T> Binding::*list, T value) const;
+
     Binding bindings_[static_cast<int>(Action::Count)];
 };

@@ -29,7 +29,7 @@ std::vector<std::string> ControlsHelp::lines(const Controls& c) {
             first(Action::VolumeUp) + "    Fullscreen: " + k(Action::Fullscreen),
         "Tilt: " + k(Action::TiltForward) + " " + k(Action::TiltBack) + " " + k(Action::TiltLeft) + " " +
             k(Action::TiltRight) + "    Shake: " + k(Action::Shake) + "    Finger: mouse",
-        "Gamepad: d-pad or stick, A jump, Start pause, Back retire, B quit",
+        "Gamepad: d-pad or stick, A jump, Start or Back retire, Start held pause, B quit",
     };
 }
 

@@ -5,6 +5,7 @@
 #include "HostSetup.h"
 #include "QuickRetry.h"
 #include "desktop/AdBanner.h"
+#include "desktop/ButtonHold.h"
 #include "desktop/Controls.h"
 #include "desktop/ControlsHelp.h"
 #include "desktop/DesktopCommands.h"
@@ -100,12 +101,15 @@ private:
     Controls controls_;
     Volume volume_;
     QuitConfirm quit_;
+    ButtonHold holds_;
     bool quickRetryOn_ = false;
     QuickRetry quickRetry_;
     GameInput input_{&recorder_};
     TiltKeys tilt_{&recorder_};
-    Gamepad gamepad_{
-        [this](SDL_GameControllerButton b, bool down) { onAction(controls_.forButton(b), down, false); }};
+    Gamepad gamepad_{[this](SDL_GameControllerButton b, bool down) {
+        for (const ButtonHold::Event& e : holds_.press(controls_, b, down, now()))
+            onAction(e.action, e.down, false);
+    }};
     // What the host draws over the game, in this order from below.
     engine::RefPtr<engine::Node> overlay_;
     std::unique_ptr<FocusMarker> focus_;
@@ -376,6 +380,8 @@ int Host::run() {
         pending += nowTicks - last;
         last = nowTicks;
         toasts_->tick(now());
+        for (const ButtonHold::Event& e : holds_.tick(now()))
+            onAction(e.action, e.down, false);
         if (pause_->isPaused()) {
             // No frames; the window still shows the pause and answers.
             pending = 0;

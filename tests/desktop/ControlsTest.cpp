@@ -19,14 +19,20 @@ TEST(Controls, ABadLineIsReportedWithItsNumberAndTheRestOfTheFileHolds) {
             "right Right\n"
             "pause = P, pad:elbow\n"
             "\n"
-            "volume-up = =\n",
+            "volume-up = =\n"
+            "mute = M (held)\n"
+            "help = F1, pad:y (held)\n",
             problems);
     EXPECT_EQ(problems, (std::vector<std::string>{
                             "line 3: unknown key 'Nowhere' (left keeps Left, pad:dpleft)",
                             "line 4: unknown action 'flyaway'",
                             "line 5: expected ACTION = CONTROL, CONTROL, ...",
-                            "line 6: unknown gamepad button 'elbow' (pause keeps P, pad:start)",
+                            "line 6: unknown gamepad button 'elbow' (pause keeps P, pad:start (held))",
+                            "line 9: only a gamepad button can be held: 'M (held)' (mute keeps M)",
                         }));
+    EXPECT_EQ(c.forHeldButton(SDL_CONTROLLER_BUTTON_Y), Action::Help);
+    EXPECT_EQ(c.forButton(SDL_CONTROLLER_BUTTON_Y), Action::Jump) << "a tap of it stays jump";
+    EXPECT_EQ(c.describe(Action::Help), "F1, pad:y (held)");
     EXPECT_EQ(c.forKey(SDLK_x), Action::Jump);
     EXPECT_EQ(c.forKey(SDLK_z), Action::Count) << "a line gives its action exactly what it lists";
     EXPECT_EQ(c.forButton(SDL_CONTROLLER_BUTTON_Y), Action::Jump);
@@ -54,7 +60,7 @@ TEST(Controls, TheFileIsWrittenWithTheDefaultsOnFirstStartAndReadsBackTheSame) {
     Controls again;
     ASSERT_TRUE(again.loadOrCreate(dir.text() + "/new", problems));
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("controls.txt: line 25: unknown key 'Elsewhere'"), std::string::npos)
+    EXPECT_NE(problems[0].find("controls.txt: line 26: unknown key 'Elsewhere'"), std::string::npos)
         << problems[0];
     EXPECT_EQ(again.forKey(SDLK_q), Action::Jump);
     EXPECT_EQ(again.forKey(SDLK_h), Action::Shake);

@@ -58,10 +58,10 @@ TEST_F(GamepadTest, OnePluggedInWhilePlayingIsTakenAndItsStickIsTheDPad) {
         int x;
         std::vector<Press> expect;
     };
-    for (const Step& s : {Step{8000, {}}, Step{30000, {{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true}}}, Step{12000, {}},
-                          Step{-20000,
-                               {{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false}, {SDL_CONTROLLER_BUTTON_DPAD_LEFT, true}}},
-                          Step{0, {{SDL_CONTROLLER_BUTTON_DPAD_LEFT, false}}}}) {
+    for (const Step& s :
+         {Step{8000, {}}, Step{30000, {{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true}}}, Step{12000, {}},
+          Step{-20000, {{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false}, {SDL_CONTROLLER_BUTTON_DPAD_LEFT, true}}},
+          Step{0, {{SDL_CONTROLLER_BUTTON_DPAD_LEFT, false}}}}) {
         SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(s.x));
         EXPECT_EQ(pump(), s.expect) << "stick at " << s.x;
     }
