@@ -351,6 +351,9 @@ int Host::start() {
     TheatreLayer::setEnabled(options_.theatre);
     if (options_.easy) gameview::setEasyMode(true);
     if (!options_.stage.empty()) gameview::startStage(options_.stage);
+    // A kept setting that changes the game says so.
+    if (quickRetryOn_)
+        toasts_->show("Practice: a death starts the stage again (--no-quick-retry: off)", now());
     return 0;
 }
 
