@@ -66,6 +66,10 @@ void DesktopCommands::handle(const std::string& title, const std::string& messag
     } else if (title == NativeUtility::kGoStoreCommand) {
         toasts_.show("The maker's page in the app store opens on phones only", nowMillis);
     } else if (title == NativeUtility::kJumpUrlCommand) {
-        toasts_.show("Web page (not opened here): " + message, nowMillis);
+        // Without the maker's web site in the settings the address is only its path.
+        const bool whole = message.starts_with("http://") || message.starts_with("https://");
+        toasts_.show(whole ? "Web page (not opened here): " + message
+                           : "Web page " + message + ": no web site is set (--site-url)",
+                     nowMillis);
     }
 }

@@ -94,6 +94,8 @@ TEST_F(DesktopCommandsTest, TheReviewBoxAnswersThroughTheGamesCallbackAndPagesAr
     }
     commands.handle(NativeUtility::kJumpUrlCommand, "https://example.invalid/privacy", 0);
     EXPECT_EQ(toasts.text(), "Web page (not opened here): https://example.invalid/privacy");
+    commands.handle(NativeUtility::kJumpUrlCommand, "/privacy", 0);
+    EXPECT_EQ(toasts.text(), "Web page /privacy: no web site is set (--site-url)");
     commands.handle(NativeUtility::kShowMissIntersCommand, "", 0);
     EXPECT_TRUE(banner.isShown());
     commands.handle(NativeUtility::kAdInVisibleCommand, "", 0);
