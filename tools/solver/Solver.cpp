@@ -154,6 +154,29 @@ std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> e
     return out;
 }
 
+void centreInWindows(StageRun& run, std::vector<EventWindow>& windows, Outcome& outcome) {
+    for (int round = 0; round < Solver::kCentringRounds; ++round) {
+        std::vector<InputEvent> centred;
+        bool moved = false;
+        for (const EventWindow& w : windows) {
+            InputEvent e = w.event;
+            e.frame = (w.earliest + w.latest) / 2;
+            moved = moved || e.frame != w.event.frame;
+            centred.push_back(e);
+        }
+        if (!moved) return;
+        std::stable_sort(centred.begin(), centred.end(),
+                         [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+        const Outcome o = replay(run, centred, outcome.frame + Solver::kSlackFrames);
+        if (!o.won()) return;
+        WindowMeter meter(run, o.frame, o.frame + Solver::kSlackFrames);
+        std::vector<EventWindow> wider;
+        if (!meter.measure(centred, tightest(windows), wider)) return;
+        windows = std::move(wider);
+        outcome = o;
+    }
+}
+
 SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
     const Clock::time_point start = Clock::now();
     const long long framesBefore = run.framesSimulated();
@@ -226,6 +249,7 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         WindowMeter meter(run, outcome.frame, outcome.frame + kSlackFrames);
         std::vector<EventWindow> windows;
         if (!meter.measure(events, result.cleared ? result.tightestWindow : 0, windows)) continue;
+        centreInWindows(run, windows, outcome);
         if (!result.cleared) {
             firstClearAt = since(start);
             firstClearTry = tries;

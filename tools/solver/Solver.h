@@ -47,12 +47,18 @@ class Solver {
 public:
     static constexpr double kPatienceSeconds = 3;
     static constexpr long long kPatienceTries = 300;
+    // How many times a clear's events are moved to the middles of their windows, while that widens
+    // its tightest window.
+    static constexpr int kCentringRounds = 3;
     // How long a clear whose events were moved may take to end, beyond its own ending.
     static constexpr int kSlackFrames = 300;
 
     static SolveResult solve(StageRun& run, const SolveSettings& settings);
 };
 
+// Moves every event of a clear to the middle of its window, and keeps the moved clear (windows and
+// outcome) while that makes its tightest window wider.
+void centreInWindows(StageRun& run, std::vector<EventWindow>& windows, Outcome& outcome);
 // A clear without the events it does not need: each press with its release, each gesture, left
 // out in turn, kept out when the stage is still won.
 std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> events, Outcome& outcome);
