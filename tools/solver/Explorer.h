@@ -21,10 +21,12 @@ struct Found {
 
 // The search: an archive of the distinct situations reached so far (the hero's place, speed and
 // state, what it holds on the pad, and the states of the objects around it), each with the
-// earliest route found to it. A try picks a situation, favouring those nearer the stage's goal
-// and those tried less often, goes back to it, and goes on from there with a few random moves of
-// the pad (and the stage's gestures); every new situation on the way joins the archive. A try ends
-// at a death, at the stage's end, or after its moves.
+// earliest route found to it, grouped by place (the hero's cell and the number of objects dealt
+// with). A try picks a place, favouring those nearer the stage's goal by rank and those whose tries
+// found something new, then a situation there; it goes back to it (the stage started again and the
+// route replayed) and goes on with a few random moves of the pad (and the stage's gestures); every
+// new situation on the way joins the archive. A try ends at a death, at the stage's end, or after
+// its moves.
 class Explorer {
 public:
     // `backwardPercent`: how often a try treats the way away from the goal as forward (some objects

@@ -13,8 +13,8 @@ namespace solver {
 
 struct SolveSettings {
     double seconds = 20; // the whole budget
-    // With a number of tries, the search makes exactly that many whatever the time: the same seed
-    // then gives the same result on any machine and in any build.
+    // With a number of tries, the search counts its budget and its patience in tries, not time: the
+    // same seed then gives the same result on any machine and in any build.
     long long tries = 0;
     std::uint64_t seed = 1; // the search's random choices
     // Called now and then with a line on the search's progress.
