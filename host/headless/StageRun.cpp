@@ -161,7 +161,7 @@ std::unique_ptr<StageRun> StageRun::open(const Options& options, std::string& er
     if (!run->restart()) {
         refused = true;
         error = "stage " + run->stageName_ + ": the game refuses the map" +
-                (run->refusal_.empty() ? std::string() : ": " + run->refusal_);
+                (run->buildLog_.empty() ? std::string() : ": " + run->buildLog_);
         return nullptr;
     }
     return run;
@@ -219,15 +219,16 @@ StageRun::~StageRun() {
 bool StageRun::restart() {
     GameManager* gm = GameManager::sharedManager();
     saved_->restore(*gm);
+    // Counted before the stage is built: a hero with nowhere to start dies while it is.
+    deathsAtStart_ = gm->deathCount;
     log_.clear();
     gameview::startStage(stageName_);
     frame_ = 0;
     stage_ = runningStage();
-    deathsAtStart_ = gm->deathCount;
-    refusal_.clear();
+    buildLog_.clear();
+    for (const std::string& line : log_)
+        buildLog_ += (buildLog_.empty() ? "" : "; ") + line;
     if (!stage_ || !stage_->hero) {
-        for (const std::string& line : log_)
-            refusal_ += (refusal_.empty() ? "" : "; ") + line;
         stage_ = nullptr;
         return false;
     }

@@ -46,7 +46,10 @@ public:
 
     // The stage from its beginning again; false when the game refuses it (see `refusal`).
     bool restart();
-    const std::string& refusal() const { return refusal_; }
+    // What the game logged while it built the stage at the last start: why it refused it, or what
+    // it found wrong and played all the same.
+    const std::string& refusal() const { return buildLog_; }
+    const std::string& buildLog() const { return buildLog_; }
 
     // Input for the next frame, then the frame itself.
     void apply(const InputEvent& e);
@@ -88,7 +91,7 @@ private:
     std::unique_ptr<SavedGame> saved_;
     GameSceneLayer* stage_ = nullptr;
     std::array<std::optional<engine::Vec2>, 4> padCentres_; // L, R, A, S
-    std::string refusal_;
+    std::string buildLog_;
     std::vector<std::string> log_;
     int frame_ = 0;
     long long framesSimulated_ = 0;

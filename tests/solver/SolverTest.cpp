@@ -250,6 +250,14 @@ TEST_F(SolverTest, MapTheGameRefusesIsReportedAsRefusedNotAsUnwinnable) {
     EXPECT_EQ(s.exitCode, 2) << s.out;
     EXPECT_NE(s.out.find("refused"), std::string::npos) << s.out;
     EXPECT_NE(s.out.find("no \"collision\" layer"), std::string::npos) << s.out;
+    // Played, but over before the first frame: said so, not searched for a clear.
+    StageMap noStart = floorStage(40, {});
+    noStart.events.erase(noStart.events.begin());
+    Solve fallen = solve(writeMap(noStart), "--seconds 2");
+    EXPECT_EQ(fallen.exitCode, 1) << fallen.out;
+    EXPECT_NE(fallen.out.find("the stage ends as it starts (death): stage 9-1: the map has no start"),
+              std::string::npos)
+        << fallen.out;
     Solve unknown = solve("no-such-stage", "--seconds 1");
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_NE(unknown.out.find("unknown stage no-such-stage"), std::string::npos) << unknown.out;

@@ -185,6 +185,13 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
     result.easy = run.easy();
     GestureSet gestures = gesturesFor(run);
     result.gestures = gestures.readers;
+    run.restart();
+    if (run.ending() != StageRun::Ending::None) {
+        // Nothing to search: the stage is over before its first frame (a map without a start).
+        result.message = std::string("the stage ends as it starts (") + StageRun::endingName(run.ending()) +
+                         ")" + (run.buildLog().empty() ? std::string() : ": " + run.buildLog());
+        return result;
+    }
     // Searches of different seeds and tempers take turns: one that went astray early does not
     // hold the whole budget.
     std::vector<Explorer> explorers;
