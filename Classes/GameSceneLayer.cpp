@@ -262,6 +262,10 @@ void GameSceneLayer::addObjects() {
     objects = engine::Array::create();
     engine::TMXObjectGroup* group = tileMap->objectGroupNamed("enemy");
     if (!group) return;
+    // The list is lifts (and what objects add while they are made) in the order made, behind the
+    // other objects in reverse map order. Those wait in front_ and join in one pass at the end, so
+    // that a map of many objects is not built by one insertion at the front after another.
+    front_.clear();
     const bool easy = GameManager::sharedManager()->isEasymode();
     for (engine::Ref* entry : *group->getObjects()) {
         auto* object = dynamic_cast<engine::Dictionary*>(entry);
@@ -276,11 +280,24 @@ void GameSceneLayer::addObjects() {
         if (object->hasKey("lift")) {
             objects->addObject(enemy);
         } else {
-            objects->insertObject(enemy, 0);
+            front_.emplace_back(enemy);
         }
         addChild(enemy); // at the order the class chose (0 unless it set one)
         if (object->hasKey("collision")) hero->solidObjects->addObject(enemy);
     }
+    std::vector<engine::RefPtr<engine::Ref>> behind(objects->begin(), objects->end());
+    objects->removeAllObjects();
+    for (auto it = front_.rbegin(); it != front_.rend(); ++it)
+        objects->addObject(it->get());
+    for (const auto& entry : behind)
+        objects->addObject(entry.get());
+    front_.clear();
+}
+
+Enemy* GameSceneLayer::lastListedObject() const {
+    if (objects && objects->count() > 0) return objects->at<Enemy>(objects->count() - 1);
+    // While the map's objects are made, the first of those bound for the front ends the list.
+    return front_.empty() ? nullptr : front_.front().get();
 }
 
 void GameSceneLayer::addOverlay() {
