@@ -5,13 +5,13 @@
 # up to a random frame and at random from there, since random play alone seldom gets far into a
 # stage. Meant for the sanitizer build; the runs go in parallel.
 # Usage: scripts/stage-soak.sh [BUILD_DIR] (default build-asan); SEED (default: the time, so it
-# rotates from run to run; printed), FRAMES (random frames a run, default 3000), JOBS (default:
+# rotates from run to run; printed), FRAMES (random frames a run, default 5000), JOBS (default:
 # the number of processors). Inputs and logs stay in BUILD_DIR/stage-soak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-asan}
 seed=${SEED:-$(date +%s)}
-frames=${FRAMES:-3000}
+frames=${FRAMES:-5000}
 jobs=${JOBS:-$(nproc)}
 out="$build/stage-soak"
 recordings=tests/fixtures/inputs
