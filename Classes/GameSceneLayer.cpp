@@ -1,5 +1,7 @@
 #include "GameSceneLayer.h"
 
+#include "MapFaults.h"
+
 #include "BlindLayer.h"
 #include "ControlLayer.h"
 #include "EnemyData/Enemy.h"
@@ -156,6 +158,7 @@ bool GameSceneLayer::loadMap() {
         tileMap = nullptr;
         return false;
     }
+    MapFaults::logShortLayers(stage, tileMap);
     if (!objectsWithinReach(stage)) {
         tileMap = nullptr;
         collisionLayer = nullptr;
@@ -243,17 +246,13 @@ void GameSceneLayer::addBackgrounds() {
 void GameSceneLayer::addHero() {
     hero = createHero(areaName->getString());
     hero->initZandel(tileMap);
-    // The start is the first event object that carries a "start" property.
-    hasStart_ = false;
-    if (engine::TMXObjectGroup* events = tileMap->objectGroupNamed("event")) {
-        for (engine::Ref* entry : *events->getObjects()) {
-            auto* object = dynamic_cast<engine::Dictionary*>(entry);
-            if (!object || !object->hasKey("start")) continue;
-            hero->mapPos = {static_cast<float>(object->valueForKey("x")->floatValue() * 0.5),
-                            static_cast<float>(object->valueForKey("y")->floatValue() * 0.5)};
-            hasStart_ = true;
-            break;
-        }
+    engine::Vec2 start;
+    hasStart_ = MapFaults::findStart(tileMap->objectGroupNamed("event"), start);
+    if (hasStart_) {
+        hero->mapPos = start;
+        const std::string& stage = areaName->getString();
+        hero->outsideMap = MapFaults::startsOutsideMap(stage, start, tileMap->getContentSize().width) ? 1 : 0;
+        MapFaults::leaveOutWarpLoops(stage, start, *hero);
     }
     addChild(hero, kZHero);
 }
@@ -371,7 +370,11 @@ void GameSceneLayer::gameloop(float) {
         rightInput = controlLayer->rightOn;
         retireInput = controlLayer->pauseOn;
     }
-    hero->loop();
+    if (hero->outsideMap) {
+        hero->fallOutsideMap();
+    } else {
+        hero->loop();
+    }
 
     // From the last entry to the first, over the list as it was when the pass began: objects that
     // an object's loop adds wait for the next frame, and one that has left the list meanwhile is
