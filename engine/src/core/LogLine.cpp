@@ -68,20 +68,19 @@ std::string formatLogLine(const char* format, va_list args) {
         ++p;
         while (isFlag(*p))
             spec += *p++;
-        if (*p == '*') {
-            spec += std::to_string(va_arg(args, int));
-            ++p;
-        }
-        while (isDigit(*p))
-            spec += *p++;
-        if (*p == '.') {
-            spec += *p++;
+        // A width or a precision: digits, or a '*' for the next argument.
+        auto number = [&] {
             if (*p == '*') {
                 spec += std::to_string(va_arg(args, int));
                 ++p;
             }
             while (isDigit(*p))
                 spec += *p++;
+        };
+        number();
+        if (*p == '.') {
+            spec += *p++;
+            number();
         }
         std::string length;
         while (*p == 'h' || *p == 'l' || *p == 'L' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'q')
