@@ -32,12 +32,13 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     return made(new Sprite(), frame);
 }
 
-Sprite* Sprite::create(const std::string& file) { return withTexture(TextureCache::getInstance().addImage(file)); }
+Sprite* Sprite::create(const std::string& file) {
+    return withTexture(TextureCache::getInstance().addImage(file));
+}
 
 Sprite* Sprite::createDecodedWhenDrawn(const std::string& file) {
     return withTexture(TextureCache::getInstance().addImageDeferred(file));
 }
-
 
 bool Sprite::init() {
     if (!Node::init()) return false;
