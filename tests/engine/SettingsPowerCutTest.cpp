@@ -80,7 +80,14 @@ TEST(SettingsPowerCut, NothingSavedIsLostAndTheStoreAlwaysOpens) {
     testsupport::PowerCutVfs disk(random());
     Settings& settings = Settings::getInstance();
     settings.close();
-    Settings::setVfsForTests(testsupport::PowerCutVfs::kName);
+    // The store goes back to the real files however the test ends, before the VFS goes away.
+    struct OnTheVfs {
+        OnTheVfs() { Settings::setVfsForTests(testsupport::PowerCutVfs::kName); }
+        ~OnTheVfs() {
+            Settings::getInstance().close();
+            Settings::setVfsForTests("");
+        }
+    } onTheVfs;
 
     Progress reported;                // the last save the game was told had succeeded before the cut
     std::optional<Progress> inFlight; // a save under way when the power went
@@ -129,7 +136,6 @@ TEST(SettingsPowerCut, NothingSavedIsLostAndTheStoreAlwaysOpens) {
         settings.close();
         disk.restore();
     }
-    Settings::setVfsForTests("");
     std::printf("%d power cuts: %d while the store was opened, %d during a save, %d during a clean exit, "
                 "the rest between saves\n",
                 kCuts, cutsWhileOpening, cutsWhileSaving, cutsWhileClosing);
