@@ -4,12 +4,11 @@
 #include "EngineTestSupport.h"
 #include "engine/Settings.h"
 #include "support/PowerCutVfs.h"
+#include "support/SavedProgress.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -25,52 +24,10 @@ constexpr int kCuts = 10000;
 constexpr unsigned kCutWindow = 14;
 constexpr int kMostSavesPerRun = 4;
 
-// The integer keys the game saves, in the order it writes them, then the stage name.
-const char* const kIntegerKeys[] = {"REVIEW", "DEATH_COUNT", "BLIND_COUNT",      "EASYMODE",
-                                    "LIFE",   "CLEAR_STAGE", "CLEAR_STAGE_EASY", "NOW_STAGE"};
-constexpr const char* kAreaKey = "NOW_AREA";
-constexpr const char* kDeathKey = "DEATH_COUNT";
-
-struct Progress {
-    std::map<std::string, int> integers;
-    std::string area;
-    bool saved = false; // false: a fresh store with nothing in it
-
-    bool operator==(const Progress&) const = default;
-    std::string describe() const {
-        if (!saved) return "nothing saved";
-        std::string text = "NOW_AREA=" + area;
-        for (const auto& [key, value] : integers)
-            text += " " + key + "=" + std::to_string(value);
-        return text;
-    }
-};
-
-Progress readProgress(Settings& settings) {
-    Progress p;
-    p.saved = settings.hasKey(kDeathKey);
-    if (!p.saved) return p;
-    for (const char* key : kIntegerKeys)
-        p.integers[key] = settings.getIntegerForKey(key, -1);
-    p.area = settings.getStringForKey(kAreaKey, "NONE");
-    return p;
-}
-
-// What the game's save does: every key written, then one flush.
-bool save(Settings& settings, const Progress& p) {
-    for (const char* key : kIntegerKeys)
-        settings.setIntegerForKey(key, p.integers.at(key));
-    settings.setStringForKey(kAreaKey, p.area);
-    return settings.flush();
-}
-
-std::uint64_t seedForThisRun() {
-    if (const char* given = std::getenv("POWER_CUT_SEED")) return std::strtoull(given, nullptr, 10);
-    return std::random_device{}();
-}
+using testsupport::SavedProgress;
 
 TEST(SettingsPowerCut, NothingSavedIsLostAndTheStoreAlwaysOpens) {
-    const std::uint64_t seed = seedForThisRun();
+    const std::uint64_t seed = testsupport::powerCutSeed();
     SCOPED_TRACE("seed " + std::to_string(seed) + " (POWER_CUT_SEED=" + std::to_string(seed) +
                  " repeats it)");
     std::mt19937_64 random(seed);
@@ -89,8 +46,8 @@ TEST(SettingsPowerCut, NothingSavedIsLostAndTheStoreAlwaysOpens) {
         }
     } onTheVfs;
 
-    Progress reported;                // the last save the game was told had succeeded before the cut
-    std::optional<Progress> inFlight; // a save under way when the power went
+    SavedProgress reported;                // the last save the game was told had succeeded before the cut
+    std::optional<SavedProgress> inFlight; // a save under way when the power went
     int cutsWhileOpening = 0, cutsWhileSaving = 0, cutsWhileClosing = 0;
     for (int cut = 0; cut < kCuts; ++cut) {
         SCOPED_TRACE("cut " + std::to_string(cut));
@@ -101,26 +58,18 @@ TEST(SettingsPowerCut, NothingSavedIsLostAndTheStoreAlwaysOpens) {
             ASSERT_FALSE(logs.contains("moved aside")) << logs.all();
         }
         if (disk.isCut()) ++cutsWhileOpening;
-        const Progress found = readProgress(settings);
+        const SavedProgress found = SavedProgress::read(settings);
         ASSERT_TRUE(found == reported || (inFlight && found == *inFlight))
             << "found " << found.describe() << "\nlast saved " << reported.describe() << "\nbeing saved "
             << (inFlight ? inFlight->describe() : "none");
-        if (reported.saved) {
-            ASSERT_GE(found.integers.at(kDeathKey), reported.integers.at(kDeathKey));
-        }
+        ASSERT_GE(found.deaths(), reported.deaths()) << "the death count never goes back";
         reported = found;
         inFlight.reset();
 
-        Progress now = found;
-        int deaths = found.saved ? found.integers.at(kDeathKey) : 0;
-        now.saved = true;
+        SavedProgress now = found;
         for (int s = 1 + static_cast<int>(below(kMostSavesPerRun)); s > 0 && !disk.isCut(); --s) {
-            for (const char* key : kIntegerKeys)
-                now.integers[key] = static_cast<int>(below(1000));
-            deaths += static_cast<int>(below(3)); // only ever rises
-            now.integers[kDeathKey] = deaths;
-            now.area = std::to_string(1 + below(6)) + "-" + std::to_string(1 + below(9));
-            ASSERT_TRUE(save(settings, now));
+            now = now.next(random);
+            ASSERT_TRUE(now.save(settings));
             if (!disk.isCut()) {
                 reported = now;
             } else {

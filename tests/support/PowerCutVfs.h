@@ -12,7 +12,10 @@
 // restore() brings the power back with the disk as the cut left it. Shared memory is memory: it is
 // gone after a cut. Bytes outside what was written never change (SQLite's "powersafe overwrite").
 //
-// One connection at a time, main thread only: locks always succeed.
+// Main thread only. Connections to one file share it as on a disk: its bytes, its shared memory,
+// and its locks (SHARED, RESERVED, EXCLUSIVE, as the unix VFS keeps them), so that a connection
+// closing while another has the file open leaves the journal to it. The locks on the shared
+// memory always succeed: the connections take turns on the one thread.
 
 #include <sqlite3.h>
 
@@ -32,8 +35,9 @@ public:
     static constexpr const char* kName = "powercut";
     static constexpr std::size_t kTearBytes = 512;
 
-    // Registers the VFS (not as the default); `seed` drives every choice of a cut.
-    explicit PowerCutVfs(std::uint64_t seed) : random_(seed) {
+    // Registers the VFS, as the default one when `asDefault` (for code that opens its database
+    // without naming a VFS); `seed` drives every choice of a cut.
+    explicit PowerCutVfs(std::uint64_t seed, bool asDefault = false) : random_(seed) {
         sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
         vfs_ = *real;
         vfs_.iVersion = 2;
@@ -49,9 +53,13 @@ public:
         vfs_.xSetSystemCall = nullptr;
         vfs_.xGetSystemCall = nullptr;
         vfs_.xNextSystemCall = nullptr;
-        sqlite3_vfs_register(&vfs_, 0);
+        previousDefault_ = asDefault ? real : nullptr;
+        sqlite3_vfs_register(&vfs_, asDefault ? 1 : 0);
     }
-    ~PowerCutVfs() { sqlite3_vfs_unregister(&vfs_); }
+    ~PowerCutVfs() {
+        sqlite3_vfs_unregister(&vfs_);
+        if (previousDefault_) sqlite3_vfs_register(previousDefault_, 1);
+    }
     PowerCutVfs(const PowerCutVfs&) = delete;
     PowerCutVfs& operator=(const PowerCutVfs&) = delete;
 
@@ -62,6 +70,9 @@ public:
     bool isCut() const { return cut_; }
     // Changes counted since the VFS was made.
     std::uint64_t changes() const { return changes_; }
+    // The change that was the last completed sync of a write-ahead journal ("-wal") before the
+    // cut (or up to now, without one): whatever was committed before it is on the disk.
+    std::uint64_t lastJournalSync() const { return lastJournalSync_; }
 
     // The power comes back: the files are what the disk held after the cut (nothing changes when
     // there was none). No file may be open.
@@ -79,6 +90,7 @@ public:
         image_.clear();
         cut_ = false;
         cutAt_ = 0;
+        lastJournalSync_ = 0;
     }
 
     // The bytes of a file as the program sees them; empty when there is none.
@@ -93,10 +105,14 @@ private:
         std::int64_t offset; // the new size of a truncation
         std::string bytes;
     };
+    struct File;
     struct Inode {
         std::string data;    // what reads see
         std::string durable; // what the last completed sync left on the disk
         std::vector<Op> pending;
+        int shared = 0; // connections holding at least a SHARED lock
+        const File* reserved = nullptr;
+        const File* exclusive = nullptr;
     };
     struct DirOp {
         std::string name;
@@ -107,10 +123,15 @@ private:
         PowerCutVfs* owner;
         std::shared_ptr<Inode> inode;
         std::string name;
-        bool syncsDirectory; // a new journal: its first sync syncs the directory too
+        bool syncsDirectory; // a journal: its first sync syncs the directory too
         bool deleteOnClose;
+        int lockLevel = SQLITE_LOCK_NONE;
+        bool mapsShm = false;
     };
-    using Regions = std::vector<std::unique_ptr<char[]>>;
+    struct Shm {
+        std::vector<std::unique_ptr<char[]>> regions;
+        int users = 0; // connections that map it
+    };
 
     static PowerCutVfs& of(sqlite3_vfs* vfs) { return *static_cast<PowerCutVfs*>(vfs->pAppData); }
     static File& of(sqlite3_file* f) { return *reinterpret_cast<File*>(f); }
@@ -186,7 +207,6 @@ private:
         PowerCutVfs& self = of(vfs);
         std::string name = zName ? zName : "temp-" + std::to_string(++self.temporaries_);
         std::shared_ptr<Inode> inode;
-        bool created = false;
         if (auto it = self.names_.find(name); it != self.names_.end()) {
             inode = it->second;
         } else if (flags & SQLITE_OPEN_CREATE) {
@@ -194,20 +214,20 @@ private:
             inode = std::make_shared<Inode>();
             self.names_[name] = inode;
             self.dirPending_.push_back({name, inode});
-            created = true;
         } else {
             f->pMethods = nullptr;
             return SQLITE_CANTOPEN;
         }
+        // As the unix VFS does: a journal opened to be made if need be syncs the directory with its
+        // first sync, whether or not it was there already.
         const bool journal =
             (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL)) != 0;
-        File* file = new (f) File{{&kMethods},
-                                  &self,
-                                  inode,
-                                  name,
-                                  created && journal,
-                                  (flags & SQLITE_OPEN_DELETEONCLOSE) != 0 || !zName};
-        (void)file;
+        new (f) File{{&kMethods},
+                     &self,
+                     inode,
+                     name,
+                     journal && (flags & SQLITE_OPEN_CREATE) != 0,
+                     (flags & SQLITE_OPEN_DELETEONCLOSE) != 0 || !zName};
         if (outFlags) *outFlags = flags;
         return SQLITE_OK;
     }
@@ -232,6 +252,7 @@ private:
 
     // --- a file
     static int close(sqlite3_file* f) {
+        unlock(f, SQLITE_LOCK_NONE);
         File& file = of(f);
         PowerCutVfs& self = *file.owner;
         const std::string name = file.name;
@@ -274,15 +295,50 @@ private:
         file.inode->pending.clear();
         if (file.syncsDirectory) file.owner->syncDirectory();
         file.syncsDirectory = false;
+        const std::string journal = "-wal";
+        if (!file.owner->cut_ && file.name.size() > journal.size() &&
+            file.name.compare(file.name.size() - journal.size(), journal.size(), journal) == 0)
+            file.owner->lastJournalSync_ = file.owner->changes_;
         return SQLITE_OK;
     }
     static int fileSize(sqlite3_file* f, sqlite3_int64* size) {
         *size = static_cast<sqlite3_int64>(of(f).inode->data.size());
         return SQLITE_OK;
     }
-    static int lock(sqlite3_file*, int) { return SQLITE_OK; }
-    static int checkReservedLock(sqlite3_file*, int* out) {
-        *out = 0;
+    // SHARED while no other connection holds EXCLUSIVE; RESERVED for one connection at a time;
+    // EXCLUSIVE only with no other connection holding SHARED.
+    static int lock(sqlite3_file* f, int level) {
+        File& file = of(f);
+        Inode& inode = *file.inode;
+        if (file.lockLevel >= level) return SQLITE_OK;
+        if (level == SQLITE_LOCK_SHARED) {
+            if (inode.exclusive && inode.exclusive != &file) return SQLITE_BUSY;
+            ++inode.shared;
+        } else if (level == SQLITE_LOCK_RESERVED) {
+            if (inode.reserved && inode.reserved != &file) return SQLITE_BUSY;
+            inode.reserved = &file;
+        } else {
+            if (inode.shared > 1 || (inode.reserved && inode.reserved != &file)) return SQLITE_BUSY;
+            inode.exclusive = &file;
+            level = SQLITE_LOCK_EXCLUSIVE;
+        }
+        file.lockLevel = level;
+        return SQLITE_OK;
+    }
+    static int unlock(sqlite3_file* f, int level) {
+        File& file = of(f);
+        Inode& inode = *file.inode;
+        if (file.lockLevel <= level) return SQLITE_OK;
+        if (level < SQLITE_LOCK_EXCLUSIVE && inode.exclusive == &file) inode.exclusive = nullptr;
+        if (level < SQLITE_LOCK_RESERVED && inode.reserved == &file) inode.reserved = nullptr;
+        if (level < SQLITE_LOCK_SHARED && file.lockLevel >= SQLITE_LOCK_SHARED) --inode.shared;
+        file.lockLevel = level;
+        return SQLITE_OK;
+    }
+    static int checkReservedLock(sqlite3_file* f, int* out) {
+        const File& file = of(f);
+        const Inode& inode = *file.inode;
+        *out = (inode.reserved && inode.reserved != &file) || (inode.exclusive && inode.exclusive != &file);
         return SQLITE_OK;
     }
     static int fileControl(sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; }
@@ -290,7 +346,12 @@ private:
     static int deviceCharacteristics(sqlite3_file*) { return SQLITE_IOCAP_POWERSAFE_OVERWRITE; }
     static int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
         File& file = of(f);
-        Regions& regions = file.owner->shm_[file.name];
+        Shm& shm = file.owner->shm_[file.name];
+        if (!file.mapsShm) {
+            file.mapsShm = true;
+            ++shm.users;
+        }
+        auto& regions = shm.regions;
         if (static_cast<std::size_t>(region) >= regions.size()) {
             if (!extend) {
                 *out = nullptr;
@@ -306,10 +367,13 @@ private:
     }
     static int shmLock(sqlite3_file*, int, int, int) { return SQLITE_OK; }
     static void shmBarrier(sqlite3_file*) {}
-    // The only connection lets go: the next one rebuilds the index from the journal.
+    // When the last connection lets go, the next one rebuilds the index from the journal.
     static int shmUnmap(sqlite3_file* f, int) {
         File& file = of(f);
-        file.owner->shm_.erase(file.name);
+        if (!file.mapsShm) return SQLITE_OK;
+        file.mapsShm = false;
+        auto it = file.owner->shm_.find(file.name);
+        if (it != file.owner->shm_.end() && --it->second.users == 0) file.owner->shm_.erase(it);
         return SQLITE_OK;
     }
 
@@ -322,7 +386,7 @@ private:
         &sync,
         &fileSize,
         &lock,
-        &lock,
+        &unlock,
         &checkReservedLock,
         &fileControl,
         &sectorSize,
@@ -339,12 +403,14 @@ private:
     std::mt19937_64 random_;
     std::uint64_t changes_ = 0;
     std::uint64_t cutAt_ = 0;
+    std::uint64_t lastJournalSync_ = 0;
+    sqlite3_vfs* previousDefault_ = nullptr;
     bool cut_ = false;
     int temporaries_ = 0;
     std::map<std::string, std::shared_ptr<Inode>> names_;
     std::map<std::string, std::shared_ptr<Inode>> durableNames_;
     std::vector<DirOp> dirPending_;
-    std::map<std::string, Regions> shm_;
+    std::map<std::string, Shm> shm_;
     std::map<std::string, std::string> image_; // the disk as the cut left it
 };
 
