@@ -9,7 +9,8 @@ namespace hostsetup {
 inline constexpr const char* kSiteUrlKey = "SITE_URL";
 inline constexpr const char* kAdServerKey = "AD_SERVER_URL";
 
-// The content pack next to the executable ("assets"), else "assets" in the working directory.
+// The content pack next to the executable ("assets"), or where an install puts it
+// ("../share/zandelquest/assets"), else "assets" in the working directory.
 std::string defaultAssetsDir();
 // Where the desktop host keeps progress when no --save-dir is given: ~/.local/share/zandelquest.
 std::string defaultSaveDir();
