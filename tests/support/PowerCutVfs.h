@@ -4,7 +4,7 @@
 //
 // It keeps what a disk would: for every file the bytes of its last completed sync, and the writes
 // and truncations since then; for the directory the names of its last sync (SQLite syncs it when it
-// deletes with `syncDir` and on the first sync of a new journal), and the creations and deletions
+// deletes with `syncDir` and on the first sync of a journal), and the creations and deletions
 // since. The power goes off just before a chosen change (a write, truncation, sync, creation or
 // deletion): at that moment any of the changes since the last sync may have reached the disk or
 // not, in any order, and a write may be torn into its 512-byte sectors, each one new, old or
