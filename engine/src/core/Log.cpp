@@ -28,6 +28,8 @@ void log(const char* format, ...) {
 
 void setLogSink(std::function<void(const std::string& line)> s) { sink() = std::move(s); }
 
+std::function<void(const std::string& line)> currentLogSink() { return sink(); }
+
 void logAssertFailed(const std::string& message) { log("Assert failed: %s", message.c_str()); }
 
 } // namespace engine
