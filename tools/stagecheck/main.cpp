@@ -4,6 +4,7 @@
 // Without maps it checks every map in PACK_DIR/map-2x. "enemy" objects must be names the game's
 // object factory knows; --names gives another list, one name to a line. Prints one line per breach
 // and exits with 1 when there is any. --solve searches each map for a clear instead (SolveMode.h).
+#include "MapFaultCheck.h"
 #include "SolveMode.h"
 #include "StageChecker.h"
 
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
     if (maps.empty()) breaches = checker.checkPack();
     for (const auto& m : maps) {
         auto found = checker.checkMap(m);
+        breaches.insert(breaches.end(), found.begin(), found.end());
+    }
+    for (const auto& m : maps.empty() ? checker.mapFiles() : maps) {
+        auto found = stagecheck::checkMapFaults(m);
         breaches.insert(breaches.end(), found.begin(), found.end());
     }
     // The maps' values were handed over autoreleased, and no frame loop runs here to let them go.
