@@ -38,6 +38,7 @@ const std::map<char, Glyph>& glyphs() {
         {'|', {"pole", false}},
         {'D', {"", false}},
         {'s', {"sign", false}},
+        {'x', {"letter", false}},
     };
     return kGlyphs;
 }
