@@ -1,7 +1,9 @@
-// zandelquest: the desktop host (a window), the headless runner and the map inspector.
+// zandelquest: the desktop host (a window), the headless runner, the map inspector and the stage
+// solver.
 #include "desktop/DesktopHost.h"
 #include "headless/HeadlessRunner.h"
 #include "headless/MapInfo.h"
+#include "headless/SolveCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,7 +27,7 @@ bool hasHeadless(int argc, char** argv) {
 }
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "zandelquest: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "zandelquest: %s\n%s%s", message.c_str(), kUsage, kSolveUsage);
     return 2;
 }
 
@@ -36,11 +38,17 @@ int main(int argc, char** argv) {
     std::string error;
     if (command == "--help" || command == "-h") {
         std::fputs(kUsage, stdout);
+        std::fputs(kSolveUsage, stdout);
         return 0;
     }
     if (command == "map-info") {
         if (argc != 3) return usageError("map-info takes one map file");
         return printMapInfo(argv[2]);
+    }
+    if (command == "solve") {
+        SolveOptions options;
+        if (!parseSolveOptions(argc, argv, 2, options, error)) return usageError(error);
+        return runSolve(options);
     }
     if (command == "play" && hasHeadless(argc, argv)) {
         HeadlessOptions options;

@@ -1,8 +1,10 @@
 // Checks the maps of a content pack:
 //     zq_stagecheck PACK_DIR [--names FILE] [MAP.tmx ...]
+//     zq_stagecheck PACK_DIR --solve [--easy] [--seconds N] [MAP.tmx | STAGE ...]
 // Without maps it checks every map in PACK_DIR/map-2x. "enemy" objects must be names the game's
 // object factory knows; --names gives another list, one name to a line. Prints one line per breach
-// and exits with 1 when there is any.
+// and exits with 1 when there is any. --solve searches each map for a clear instead (SolveMode.h).
+#include "SolveMode.h"
 #include "StageChecker.h"
 
 #include "EnemyData/GetEnemy.h"
@@ -17,9 +19,11 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: zq_stagecheck PACK_DIR [--names FILE] [MAP.tmx ...]\n");
+        std::fprintf(stderr, "usage: zq_stagecheck PACK_DIR [--names FILE] [MAP.tmx ...]\n"
+                             "       zq_stagecheck PACK_DIR --solve [--easy] [--seconds N] [MAP.tmx | STAGE ...]\n");
         return 2;
     }
+    if (asksForSolve(argc, argv)) return runSolveMode(argc, argv);
     stagecheck::StageChecker checker(argv[1]);
     // By default an object must be one the game's factory can build.
     checker.setObjectNameFilter(GetEnemy::knowsName);

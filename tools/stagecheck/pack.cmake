@@ -5,8 +5,8 @@ add_library(zq_stagechecker STATIC ${ZQ_STAGECHECK_DIR}/StageChecker.cpp)
 target_include_directories(zq_stagechecker PUBLIC ${ZQ_STAGECHECK_DIR})
 target_link_libraries(zq_stagechecker PUBLIC engine)
 
-add_executable(zq_stagecheck ${ZQ_STAGECHECK_DIR}/main.cpp)
-target_link_libraries(zq_stagecheck PRIVATE zq_stagechecker game)
+add_executable(zq_stagecheck ${ZQ_STAGECHECK_DIR}/main.cpp ${ZQ_STAGECHECK_DIR}/SolveMode.cpp)
+target_link_libraries(zq_stagecheck PRIVATE zq_stagechecker game zq_solver)
 
 set(ZQ_STAGECHECK_STAMP ${CMAKE_CURRENT_BINARY_DIR}/maps.checked)
 add_custom_command(OUTPUT ${ZQ_STAGECHECK_STAMP}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Gestures.h"
+#include "Playback.h"
+#include "Route.h"
+#include "StageGoal.h"
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+namespace solver {
+
+// A clear (or warp) found by the search: the route and where it ended.
+struct Found {
+    Route route;
+    Outcome outcome;
+};
+
+// The search: an archive of the distinct situations reached so far (the hero's place, speed and
+// state, what it holds on the pad, and the states of the objects around it), each with the
+// earliest route found to it. A try picks a situation, favouring those nearer the stage's goal
+// and those tried less often, goes back to it, and goes on from there with a few random moves of
+// the pad (and the stage's gestures); every new situation on the way joins the archive. A try ends
+// at a death, at the stage's end, or after its moves.
+class Explorer {
+public:
+    Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed);
+
+    // One try; the clear it ran into, if any.
+    std::optional<Found> tryOnce();
+    std::size_t situations() const { return cells_.size(); }
+    // The smallest distance to the goal reached so far (map points), and where.
+    float closest() const { return closest_; }
+    engine::Vec2 closestAt() const { return closestAt_; }
+
+private:
+    struct Cell {
+        Route route;
+        int frame = 0;
+        unsigned held = 0;
+        float score = 0; // lower is better: the distance to the goal
+        int chosen = 0;
+    };
+
+    std::uint64_t situationKey(unsigned held) const;
+    void record(const Route& route, unsigned held);
+    std::size_t pick();
+    Move randomMove(unsigned held);
+
+    StageRun& run_;
+    StageGoal goal_;
+    std::vector<Gesture> gestures_;
+    std::mt19937_64 random_;
+    std::vector<Cell> cells_;
+    std::unordered_map<std::uint64_t, std::size_t> index_;
+    std::vector<double> weights_;
+    float closest_;
+    engine::Vec2 closestAt_;
+    float best_;
+};
+
+} // namespace solver
