@@ -3,6 +3,7 @@
 #include "headless/StageRun.h"
 
 #include "Route.h"
+#include "RoutePicture.h"
 #include "SolveReport.h"
 #include "Solver.h"
 
@@ -27,7 +28,7 @@ bool writeFile(const std::string& path, const std::string& text) {
 
 const char* const kSolveUsage =
     "  zandelquest solve STAGE|MAP.tmx [--easy] [--assets DIR] [--seconds N] [--seed N] [--out INPUT.txt]\n"
-    "              [--json FILE] [--quiet]\n";
+    "              [--json FILE] [--picture FILE.png] [--quiet]\n";
 
 bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::string& error) {
     for (int i = first; i < argc; ++i) {
@@ -36,7 +37,8 @@ bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::s
             o.easy = true;
         } else if (a == "--quiet") {
             o.quiet = true;
-        } else if (a == "--assets" || a == "--seconds" || a == "--seed" || a == "--out" || a == "--json") {
+        } else if (a == "--assets" || a == "--seconds" || a == "--seed" || a == "--out" || a == "--json" ||
+                   a == "--picture") {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;
@@ -46,6 +48,7 @@ bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::s
             if (a == "--assets") o.assetsDir = v;
             if (a == "--out") o.outFile = v;
             if (a == "--json") o.jsonFile = v;
+            if (a == "--picture") o.pictureFile = v;
             if (a == "--seconds") {
                 o.seconds = std::strtod(v.c_str(), &end);
                 if (v.empty() || *end || !(o.seconds > 0) || o.seconds > kMaxSeconds) {
@@ -106,6 +109,14 @@ int runSolve(const SolveOptions& o) {
                                     std::to_string(result.endFrame);
         if (!writeFile(o.outFile, solver::inputText(result.input(), heading))) {
             std::fprintf(stderr, "zandelquest solve: cannot write %s\n", o.outFile.c_str());
+            status = 2;
+        }
+    }
+    if (!o.pictureFile.empty()) {
+        // The picture is drawn last: drawing leaves the game reset.
+        const solver::RouteTrace trace = solver::traceRoute(*run, result);
+        if (!solver::drawRoutePicture(*run, result, trace, o.pictureFile, error)) {
+            std::fprintf(stderr, "zandelquest solve: the picture: %s\n", error.c_str());
             status = 2;
         }
     }

@@ -3,7 +3,7 @@
 #include <string>
 
 // zandelquest solve STAGE [--easy] [--assets DIR] [--seconds N] [--seed N] [--out INPUT.txt]
-//                   [--json FILE]
+//                   [--json FILE] [--picture FILE.png]
 // Searches an input that clears STAGE (a stage of the pack, or a map file NAME.tmx played as stage
 // NAME with the pack's pictures) and reports its tightest window. Exit code 0 with a clear, 1
 // without one, 2 for bad usage, an unknown stage or a map the game refuses.
@@ -15,6 +15,7 @@ struct SolveOptions {
     unsigned long long seed = 1;
     std::string outFile;
     std::string jsonFile;
+    std::string pictureFile;
     bool quiet = false; // no progress lines
 };
 

@@ -30,7 +30,9 @@ constexpr const char* kPadButtons = "LRAS";
 constexpr const char* kMapDirectory = "map-2x";
 constexpr const char* kMapSuffix = ".tmx";
 
-int padTouchId(char button) { return kPadTouchIdBase + static_cast<int>(std::string(kPadButtons).find(button)); }
+int padTouchId(char button) {
+    return kPadTouchIdBase + static_cast<int>(std::string(kPadButtons).find(button));
+}
 
 GameSceneLayer* runningStage() {
     engine::Scene* scene = engine::Director::getInstance().getActiveScene();
@@ -82,10 +84,20 @@ struct StageRun::SavedGame {
     std::string nowArea;
 
     static SavedGame of(const GameManager& gm) {
-        return {gm.reviewStatus, gm.deathCount,   gm.blindCount,   gm.life,
-                gm.clearStage,   gm.clearStageEasy, gm.nowStage,   gm.easyMode,
-                gm.migrated,     gm.bgmStarted,   gm.newlyCleared, gm.installParam,
-                gm.lastInterstitialTime,          gm.nowArea ? gm.nowArea->getString() : std::string()};
+        return {gm.reviewStatus,
+                gm.deathCount,
+                gm.blindCount,
+                gm.life,
+                gm.clearStage,
+                gm.clearStageEasy,
+                gm.nowStage,
+                gm.easyMode,
+                gm.migrated,
+                gm.bgmStarted,
+                gm.newlyCleared,
+                gm.installParam,
+                gm.lastInterstitialTime,
+                gm.nowArea ? gm.nowArea->getString() : std::string()};
     }
     void restore(GameManager& gm) const {
         gm.reviewStatus = reviewStatus;
@@ -105,8 +117,8 @@ struct StageRun::SavedGame {
     }
 };
 
-bool StageRun::makePackWithMap(const std::string& packDir, const std::string& mapFile, const std::string& into,
-                               std::string& error) {
+bool StageRun::makePackWithMap(const std::string& packDir, const std::string& mapFile,
+                               const std::string& into, std::string& error) {
     const fs::path pack(packDir), map(mapFile), dir(into);
     std::error_code ec;
     fs::create_directories(dir / kMapDirectory, ec);
@@ -131,15 +143,20 @@ bool StageRun::makePackWithMap(const std::string& packDir, const std::string& ma
     return true;
 }
 
-
 const char* StageRun::endingName(Ending ending) {
     switch (ending) {
-    case Ending::None: return "none";
-    case Ending::Cleared: return "clear";
-    case Ending::Warped: return "warp";
-    case Ending::Died: return "death";
-    case Ending::Retired: return "retire";
-    case Ending::Left: return "left";
+    case Ending::None:
+        return "none";
+    case Ending::Cleared:
+        return "clear";
+    case Ending::Warped:
+        return "warp";
+    case Ending::Died:
+        return "death";
+    case Ending::Retired:
+        return "retire";
+    case Ending::Left:
+        return "left";
     }
     return "none";
 }

@@ -27,7 +27,7 @@ void applyInputEvent(const InputEvent& e, const std::optional<engine::Vec2>& pad
 class StageRun {
 public:
     struct Options {
-        std::string stage;     // a stage name of the pack, or a map file (NAME.tmx)
+        std::string stage; // a stage name of the pack, or a map file (NAME.tmx)
         bool easy = false;
         std::string assetsDir; // empty: the runner's default content pack
     };

@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using stagetest::enemyAt;
 using stagetest::mapObject;
-using stagetest::startAt;
 using stagetest::StageMap;
+using stagetest::startAt;
 
 const std::string kPack = std::string(ZQ_BUILD_DIR) + "/assets";
 // The hero standing on a floor two cells high.
@@ -46,7 +46,8 @@ std::string readFile(const std::string& path) {
 
 std::vector<Window> eventsOf(const std::string& json) {
     std::vector<Window> out;
-    const std::regex event("\\{\"frame\":(\\d+),\"event\":\"([^\"]*)\",\"earliest\":(\\d+),\"latest\":(\\d+)\\}");
+    const std::regex event(
+        "\\{\"frame\":(\\d+),\"event\":\"([^\"]*)\",\"earliest\":(\\d+),\"latest\":(\\d+)\\}");
     for (auto it = std::sregex_iterator(json.begin(), json.end(), event); it != std::sregex_iterator(); ++it)
         out.push_back({std::stoi((*it)[1]), std::stoi((*it)[3]), std::stoi((*it)[4]), (*it)[2]});
     return out;
@@ -97,8 +98,8 @@ protected:
         Solve s;
         const std::string json = dir_ + "/solve.json", out = dir_ + "/out.txt";
         std::remove(json.c_str());
-        const std::string cmd = e2e::binary() + " solve " + map + " --assets " + kPack + " --quiet --json " + json +
-                                " --out " + dir_ + "/route.txt " + options + " >" + out + " 2>&1";
+        const std::string cmd = e2e::binary() + " solve " + map + " --assets " + kPack + " --quiet --json " +
+                                json + " --out " + dir_ + "/route.txt " + options + " >" + out + " 2>&1";
         const int status = std::system(cmd.c_str());
         s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         s.out = readFile(out);
@@ -107,7 +108,8 @@ protected:
     }
 
     // The runner on the test's stage with these events; the frame in which it was won, or 0.
-    int wonInRunner(const std::string& map, const std::vector<Window>& events, const std::string& options = "") {
+    int wonInRunner(const std::string& map, const std::vector<Window>& events,
+                    const std::string& options = "") {
         const std::string pack = dir_ + "/pack";
         std::string error;
         if (!fs::exists(pack)) {
@@ -117,8 +119,8 @@ protected:
         for (const Window& w : events)
             input << w.frame << " " << w.event << "\n";
         input.close();
-        e2e::Run run = e2e::play("--stage " + fs::path(map).stem().string() + " --assets " + pack + " --input " +
-                                     dir_ + "/input.txt --frames 3000 " + options,
+        e2e::Run run = e2e::play("--stage " + fs::path(map).stem().string() + " --assets " + pack +
+                                     " --input " + dir_ + "/input.txt --frames 3000 " + options,
                                  dir_);
         for (std::size_t i = 0; i < run.dump.size(); ++i) {
             const std::string scene = e2e::field(run.dump[i], "scene");
@@ -155,13 +157,15 @@ TEST_F(SolverTest, PitOneJumpWideIsClearedAndItsJumpWindowIsWhatSteppingTheJumpS
     for (int f = reported.earliest - 2; f <= reported.latest + 2; ++f) {
         std::vector<Window> moved = events;
         moved[jump].frame = f;
-        std::stable_sort(moved.begin(), moved.end(), [](const Window& a, const Window& b) { return a.frame < b.frame; });
+        std::stable_sort(moved.begin(), moved.end(),
+                         [](const Window& a, const Window& b) { return a.frame < b.frame; });
         if (wonInRunner(map, moved)) clearing.push_back(f);
     }
     ASSERT_FALSE(clearing.empty());
     EXPECT_EQ(clearing.front(), reported.earliest);
     EXPECT_EQ(clearing.back(), reported.latest);
-    EXPECT_EQ(static_cast<int>(clearing.size()), reported.latest - reported.earliest + 1) << "an unbroken run";
+    EXPECT_EQ(static_cast<int>(clearing.size()), reported.latest - reported.earliest + 1)
+        << "an unbroken run";
     EXPECT_GE(intOf(s.json, "tightestWindow"), 1);
     EXPECT_LE(intOf(s.json, "fastestEndFrame"), intOf(s.json, "endFrame"));
 }

@@ -23,10 +23,19 @@ constexpr int kMovesPerTry = 10;
 constexpr int kMoveFrames[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24, 32};
 // How often a move keeps the buttons of the one before (for one longer run), in percent.
 constexpr int kKeepHeldPercent = 25;
+// How often a try treats the way away from the goal as forward, in percent: some objects must be
+// dealt with behind the hero.
+constexpr int kBackwardTryPercent = 20;
 // How often a move also makes one of the stage's gestures, in percent.
 constexpr int kGesturePercent = 15;
-// Choosing a situation: one this many map points nearer the goal weighs e times as much.
-constexpr double kDistanceScale = 60;
+// Choosing a situation: by its rank in nearness to the goal, one this many places nearer weighs e
+// times as much (ranks, not distances: one far-flung dead end must not starve everything behind
+// it), and only this many times as many places are looked at.
+constexpr double kFrontierPlaces = 300;
+constexpr std::size_t kFrontierReach = 8;
+// An object dealt with (gone from the stage, or out of its first state) ranks a situation as this
+// many map points nearer the goal: some stages open only once their objects are dealt with.
+constexpr float kObjectDealtWith = 200;
 
 // The pad's choices, by weight, with "forward" the goal's side.
 struct Choice {
@@ -49,9 +58,9 @@ std::int64_t grid(float v, float step) { return static_cast<std::int64_t>(std::f
 
 Explorer::Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed)
     : run_(run), goal_(*run.hero(), run.stage()->tileMap->getContentSize().width),
-      gestures_(std::move(gestures)), random_(seed), closest_(std::numeric_limits<float>::max()),
-      best_(std::numeric_limits<float>::max()) {
+      gestures_(std::move(gestures)), random_(seed), closest_(std::numeric_limits<float>::max()) {
     run_.restart();
+    objectsAtStart_ = run_.stage()->objects->count();
     record(Route(), 0);
 }
 
@@ -76,6 +85,11 @@ std::uint64_t Explorer::situationKey(unsigned held) const {
         if (object->isActive) {
             h = mix(h, grid(object->mapPos.x, kObjectGrid));
             h = mix(h, grid(object->mapPos.y, kObjectGrid));
+            // The picture it shows, when no animation runs on it: a block that changed colour, a
+            // switch that was thrown.
+            if (object->getNumberOfRunningActions() == 0)
+                h = mix(h, static_cast<std::int64_t>(
+                               reinterpret_cast<std::uintptr_t>(object->getDisplayFrame())));
         }
     }
     return h;
@@ -89,11 +103,17 @@ void Explorer::record(const Route& route, unsigned held) {
         closest_ = distance;
         closestAt_ = at;
     }
-    const float score = distance;
-    best_ = std::min(best_, score);
     auto [it, added] = index_.try_emplace(key, cells_.size());
     if (added) {
-        cells_.push_back({route, run_.frame(), held, score, 0});
+        fresh_ = true;
+        cells_.push_back({route, run_.frame(), held, distance, 0, 0});
+        const GameSceneLayer* stage = run_.stage();
+        int dealtWith = static_cast<int>(objectsAtStart_) - static_cast<int>(stage->objects->count());
+        for (const auto& entry : *stage->objects)
+            if (static_cast<const Enemy*>(entry.get())->state != Enemy::kAlive) ++dealtWith;
+        const float rankedAs = distance - kObjectDealtWith * static_cast<float>(std::max(dealtWith, 0));
+        const std::pair<float, std::size_t> entry{rankedAs, cells_.size() - 1};
+        ranked_.insert(std::upper_bound(ranked_.begin(), ranked_.end(), entry), entry);
         return;
     }
     Cell& cell = cells_[it->second];
@@ -106,12 +126,16 @@ void Explorer::record(const Route& route, unsigned held) {
 }
 
 std::size_t Explorer::pick() {
-    weights_.resize(cells_.size());
-    for (std::size_t i = 0; i < cells_.size(); ++i)
-        weights_[i] = std::exp((best_ - cells_[i].score) / kDistanceScale) /
-                      std::sqrt(1.0 + cells_[i].chosen);
+    const std::size_t n =
+        std::min(ranked_.size(), static_cast<std::size_t>(kFrontierPlaces) * kFrontierReach);
+    weights_.resize(n);
+    for (std::size_t rank = 0; rank < n; ++rank) {
+        const Cell& cell = cells_[ranked_[rank].second];
+        // A situation whose tries find nothing new is worth less each time.
+        weights_[rank] = std::exp(-static_cast<double>(rank) / kFrontierPlaces) / (1.0 + cell.fruitless);
+    }
     std::discrete_distribution<std::size_t> choose(weights_.begin(), weights_.end());
-    return choose(random_);
+    return ranked_[choose(random_)].second;
 }
 
 Move Explorer::randomMove(unsigned held) {
@@ -119,7 +143,7 @@ Move Explorer::randomMove(unsigned held) {
     std::uniform_int_distribution<int> percent(0, 99);
     std::uniform_int_distribution<std::size_t> frames(0, std::size(kMoveFrames) - 1);
     move.frames = kMoveFrames[frames(random_)];
-    const int forward = goal_.direction(run_.hero()->mapPos);
+    const int forward = goal_.direction(run_.hero()->mapPos) * forwardSign_;
     if (percent(random_) < kKeepHeldPercent) {
         move.held = held;
     } else {
@@ -137,7 +161,8 @@ Move Explorer::randomMove(unsigned held) {
         }
         const unsigned ahead = forward > 0 ? unsigned{kRight} : unsigned{kLeft};
         const unsigned behind = forward > 0 ? unsigned{kLeft} : unsigned{kRight};
-        move.held = (chosen->forward ? ahead : 0u) | (chosen->back ? behind : 0u) | (chosen->jump ? unsigned{kJump} : 0u);
+        move.held = (chosen->forward ? ahead : 0u) | (chosen->back ? behind : 0u) |
+                    (chosen->jump ? unsigned{kJump} : 0u);
     }
     if (!gestures_.empty() && percent(random_) < kGesturePercent) {
         std::uniform_int_distribution<std::size_t> which(0, gestures_.size() - 1);
@@ -149,10 +174,19 @@ Move Explorer::randomMove(unsigned held) {
 std::optional<Found> Explorer::tryOnce() {
     const std::size_t chosen = pick();
     ++cells_[chosen].chosen;
+    fresh_ = false;
+    struct Fruitless {
+        Explorer& e;
+        std::size_t cell;
+        ~Fruitless() {
+            if (!e.fresh_) ++e.cells_[cell].fruitless;
+        }
+    } count{*this, chosen};
     Route route = cells_[chosen].route;
     unsigned held = cells_[chosen].held;
     const int from = cells_[chosen].frame;
     replay(run_, route.events(), from);
+    forwardSign_ = std::uniform_int_distribution<int>(0, 99)(random_) < kBackwardTryPercent ? -1 : 1;
     for (int m = 0; m < kMovesPerTry; ++m) {
         Move move = randomMove(held);
         const std::vector<InputEvent> events = moveEvents(held, move, run_.frame() + 1);

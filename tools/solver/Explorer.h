@@ -41,8 +41,9 @@ private:
         Route route;
         int frame = 0;
         unsigned held = 0;
-        float score = 0; // lower is better: the distance to the goal
+        float distance = 0; // to the goal
         int chosen = 0;
+        int fruitless = 0; // tries from here that found no new situation
     };
 
     std::uint64_t situationKey(unsigned held) const;
@@ -59,7 +60,11 @@ private:
     std::vector<double> weights_;
     float closest_;
     engine::Vec2 closestAt_;
-    float best_;
+    // Every situation by its nearness to the goal, nearest first, as (rank distance, index).
+    std::vector<std::pair<float, std::size_t>> ranked_;
+    bool fresh_ = false; // the try under way found a new situation
+    std::size_t objectsAtStart_ = 0;
+    int forwardSign_ = 1; // -1: this try's forward is away from the goal
 };
 
 } // namespace solver

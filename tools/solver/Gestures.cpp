@@ -64,8 +64,8 @@ std::vector<Gesture> blockPlacing() {
     for (int ahead = 0; ahead < 3; ++ahead)
         for (int up = 0; up < 2; ++up) {
             const float dx = kHeroHalfWidth + kBlockHalfWidth + ahead * 2 * kBlockHalfWidth;
-            out.push_back(block("block " + std::to_string(ahead + 1) + " ahead" + (up ? ", a cell up" : ""), dx,
-                                up * kCell));
+            out.push_back(block("block " + std::to_string(ahead + 1) + " ahead" + (up ? ", a cell up" : ""),
+                                dx, up * kCell));
         }
     return out;
 }
@@ -86,7 +86,9 @@ const Reader kReaders[] = {
      }},
     // The sinking ceiling rises while the phone is tilted and sinks while it is level.
     {"DownWall", "tilt and level",
-     [] { return std::vector<Gesture>{sample("tilt", 0, kTiltG, 0), sample("level", 0, 0, 0)}; }},
+     [] {
+         return std::vector<Gesture>{sample("tilt", 0, kTiltG, 0), sample("level", 0, 0, 0)};
+     }},
     // The item a shake pushes.
     {"ItemDouble2", "a shake", [] { return std::vector<Gesture>{sample("shake", kShakeG, 0, 0)}; }},
     // The pad that places two blocks under the finger.

@@ -24,14 +24,16 @@ std::string toJson(const SolveResult& r) {
     for (std::size_t i = 0; i < r.events.size(); ++i) {
         const EventWindow& w = r.events[i];
         out += std::string(i ? "," : "") + "{\"frame\":" + std::to_string(w.event.frame) +
-               ",\"event\":" + json::quote(eventText(w.event)) + ",\"earliest\":" + std::to_string(w.earliest) +
-               ",\"latest\":" + std::to_string(w.latest) + "}";
+               ",\"event\":" + json::quote(eventText(w.event)) +
+               ",\"earliest\":" + std::to_string(w.earliest) + ",\"latest\":" + std::to_string(w.latest) +
+               "}";
     }
     out += "],\"tightestWindow\":" + std::to_string(r.tightestWindow) +
            ",\"fastestEndFrame\":" + std::to_string(r.fastestEndFrame) +
            ",\"clearsFound\":" + std::to_string(r.clearsFound) +
-           ",\"framesSimulated\":" + std::to_string(r.framesSimulated) + ",\"seconds\":" + json::number(r.seconds) +
-           ",\"situations\":" + std::to_string(r.situations) + ",\"gestures\":[";
+           ",\"framesSimulated\":" + std::to_string(r.framesSimulated) +
+           ",\"seconds\":" + json::number(r.seconds) + ",\"situations\":" + std::to_string(r.situations) +
+           ",\"gestures\":[";
     for (std::size_t i = 0; i < r.gestures.size(); ++i)
         out += std::string(i ? "," : "") + json::quote(r.gestures[i]);
     out += "]";
@@ -43,20 +45,22 @@ std::string toTable(const SolveResult& r) {
     char line[256];
     std::string out;
     if (!r.cleared) {
-        std::snprintf(line, sizeof line, "stage %s (%s): not cleared\n  %s\n", r.stage.c_str(), mode(r).c_str(),
-                      r.message.c_str());
+        std::snprintf(line, sizeof line, "stage %s (%s): not cleared\n  %s\n", r.stage.c_str(),
+                      mode(r).c_str(), r.message.c_str());
         return out + line;
     }
     std::snprintf(line, sizeof line,
                   "stage %s (%s): %s in frame %d, tightest window %d frames, fastest clear found %d "
                   "(%d clears, %lld frames in %.1f s)\n",
                   r.stage.c_str(), mode(r).c_str(), r.ending == StageRun::Ending::Warped ? "warp" : "clear",
-                  r.endFrame, r.tightestWindow, r.fastestEndFrame, r.clearsFound, r.framesSimulated, r.seconds);
+                  r.endFrame, r.tightestWindow, r.fastestEndFrame, r.clearsFound, r.framesSimulated,
+                  r.seconds);
     out += line;
     out += "  frame  event                         window\n";
     for (const EventWindow& w : r.events) {
-        std::snprintf(line, sizeof line, "  %5d  %-28s  %d..%d (%d)%s\n", w.event.frame, eventText(w.event).c_str(),
-                      w.earliest, w.latest, w.width(), w.width() == r.tightestWindow ? "  <- tightest" : "");
+        std::snprintf(line, sizeof line, "  %5d  %-28s  %d..%d (%d)%s\n", w.event.frame,
+                      eventText(w.event).c_str(), w.earliest, w.latest, w.width(),
+                      w.width() == r.tightestWindow ? "  <- tightest" : "");
         out += line;
     }
     for (const std::string& g : r.gestures)

@@ -65,7 +65,8 @@ struct Timeline {
         for (std::size_t i = 0; i < stretches.size(); ++i) {
             Move m;
             m.held = stretches[i].held;
-            m.frames = (i + 1 < stretches.size() ? stretches[i + 1].frame : stretches[i].frame + 1) - stretches[i].frame;
+            m.frames = (i + 1 < stretches.size() ? stretches[i + 1].frame : stretches[i].frame + 1) -
+                       stretches[i].frame;
             moves.push_back(m);
         }
         std::vector<InputEvent> out;
@@ -77,7 +78,8 @@ struct Timeline {
         }
         for (const InputEvent& e : others)
             out.push_back(e);
-        std::stable_sort(out.begin(), out.end(), [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+        std::stable_sort(out.begin(), out.end(),
+                         [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
         return out;
     }
 };
@@ -169,8 +171,9 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         if (settings.progress && now - saidAt >= kProgressEvery) {
             saidAt = now;
             char line[160];
-            std::snprintf(line, sizeof line, "%.0f s: %zu situations, %lld frames, %d clears, closest %.0f points",
-                          now, explorer.situations(), run.framesSimulated() - framesBefore, result.clearsFound,
+            std::snprintf(line, sizeof line,
+                          "%.0f s: %zu situations, %lld frames, %d clears, closest %.0f points", now,
+                          explorer.situations(), run.framesSimulated() - framesBefore, result.clearsFound,
                           explorer.closest());
             settings.progress(line);
         }

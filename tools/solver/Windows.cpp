@@ -44,7 +44,8 @@ int WindowMeter::edge(const std::vector<InputEvent>& events, std::size_t i, int 
     return frame;
 }
 
-bool WindowMeter::measure(const std::vector<InputEvent>& events, int mustBeat, std::vector<EventWindow>& out) {
+bool WindowMeter::measure(const std::vector<InputEvent>& events, int mustBeat,
+                          std::vector<EventWindow>& out) {
     out.clear();
     for (std::size_t i = 0; i < events.size(); ++i) {
         int low = 1, high = endFrame_;
