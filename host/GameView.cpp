@@ -3,6 +3,7 @@
 #include "AppEntry.h"
 #include "headless/Json.h"
 
+#include "Attempts/TheatreLayer.h"
 #include "ControlLayer.h"
 #include "EnemyData/Enemy.h"
 #include "GameManager.h"
@@ -34,6 +35,22 @@ engine::Node* activeLayer() {
 }
 
 std::string num(float v) { return json::number(v); }
+
+// The theatre while it plays: the attempt shown, its frame, the earlier attempts' heroes (oldest
+// first) and the clear's own.
+std::string theatreFields(const TheatreLayer& theatre) {
+    auto ghost = [](const TheatreLayer::GhostView& g) {
+        return "{\"x\":" + num(g.x) + ",\"y\":" + num(g.y) + ",\"ended\":" + (g.ended ? "1" : "0") + "}";
+    };
+    std::string out = "\"theatre\":{\"attempt\":" + std::to_string(theatre.attemptNumber()) +
+                      ",\"frame\":" + std::to_string(theatre.frame()) + ",\"ghosts\":[";
+    bool first = true;
+    for (const TheatreLayer::GhostView& g : theatre.ghosts()) {
+        out += (first ? "" : ",") + ghost(g);
+        first = false;
+    }
+    return out + "],\"own\":" + ghost(theatre.ownGhost()) + "},";
+}
 
 } // namespace
 
@@ -92,6 +109,9 @@ std::string dumpFields(bool objectList) {
         }
         out += "],";
     }
+    for (const auto& child : stage->getChildren())
+        if (auto* theatre = dynamic_cast<TheatreLayer*>(child.get()); theatre && !theatre->isOver())
+            out += theatreFields(*theatre);
     return out;
 }
 

@@ -20,7 +20,7 @@ std::optional<engine::Vec2> padButtonCentre(char button);
 // Class name of the running scene's layer (the incoming scene's during a transition).
 std::string sceneName();
 // The dump's game fields, as JSON members each followed by a comma: "nowArea", "deathCount",
-// "hero", "mapX", "objects" and, with `objectList`, "objectList".
+// "hero", "mapX", "objects", with `objectList` "objectList", and while the theatre plays "theatre".
 std::string dumpFields(bool objectList);
 
 } // namespace gameview

@@ -25,6 +25,11 @@ std::string defaultAssetsDir() {
     return "assets";
 }
 
+std::string defaultSaveDir() {
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : ".") + "/.local/share/zandelquest";
+}
+
 std::string makeTempDir() {
     std::error_code ec;
     fs::path base = fs::temp_directory_path(ec);

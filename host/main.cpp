@@ -1,9 +1,11 @@
-// zandelquest: the desktop host (a window), the headless runner, the map inspector and the stage
-// solver.
+// zandelquest: the desktop host (a window), the headless runner, the map inspector, the stage
+// solver, and the stats and death map of kept attempts.
 #include "desktop/DesktopHost.h"
+#include "headless/DeathsCommand.h"
 #include "headless/HeadlessRunner.h"
 #include "headless/MapInfo.h"
 #include "headless/SolveCommand.h"
+#include "headless/StatsCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,11 +16,14 @@ namespace {
 const char* kUsage =
     "usage:\n"
     "  zandelquest [--stage NAME] [--easy] [--record FILE] [--fullscreen] [--assets DIR] [--save-dir DIR]\n"
-    "              [--site-url URL] [--ad-server URL]\n"
+    "              [--site-url URL] [--ad-server URL] [--no-theatre]\n"
     "  zandelquest play --headless [--stage NAME] [--easy] [--input FILE] [--frames N] [--dump FILE]\n"
     "              [--dump-objects] [--screenshot-at F:FILE.png ...] [--assets DIR] [--save-dir DIR]\n"
-    "              [--site-url URL] [--ad-server URL] [--realtime]\n"
-    "  zandelquest map-info FILE.tmx\n";
+    "              [--site-url URL] [--ad-server URL] [--realtime] [--theatre]\n"
+    "  zandelquest map-info FILE.tmx\n"
+    "  zandelquest stats [--save-dir DIR] [--json]\n"
+    "  zandelquest deaths STAGE [--save-dir DIR | --from INPUT...] [--easy] [--assets DIR] --out FILE.png\n"
+    "              [--json FILE]\n";
 
 bool hasHeadless(int argc, char** argv) {
     for (int i = 2; i < argc; ++i)
@@ -50,6 +55,8 @@ int main(int argc, char** argv) {
         if (!parseSolveOptions(argc, argv, 2, options, error)) return usageError(error);
         return runSolve(options);
     }
+    if (command == "stats") return runStatsCommand(argc, argv, 2);
+    if (command == "deaths") return runDeathsCommand(argc, argv, 2);
     if (command == "play" && hasHeadless(argc, argv)) {
         HeadlessOptions options;
         if (!parseHeadlessOptions(argc, argv, 2, options, error)) return usageError(error);

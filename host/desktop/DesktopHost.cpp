@@ -1,5 +1,6 @@
 #include "desktop/DesktopHost.h"
 
+#include "Attempts/TheatreLayer.h"
 #include "GameView.h"
 #include "HostAnswers.h"
 #include "HostSetup.h"
@@ -308,6 +309,7 @@ int Host::run() {
     gameview::launch(renderer_->outputWidth(), renderer_->outputHeight());
     resize();
     d.setRenderer(renderer_.get());
+    TheatreLayer::setEnabled(options_.theatre);
     if (options_.easy) gameview::setEasyMode(true);
     if (!options_.stage.empty()) gameview::startStage(options_.stage);
 
@@ -353,6 +355,8 @@ bool parseDesktopOptions(int argc, char** argv, int first, DesktopOptions& o, st
             o.easy = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--no-theatre") {
+            o.theatre = false;
         } else if (a == "--stage" || a == "--record" || a == "--assets" || a == "--save-dir" ||
                    a == "--site-url" || a == "--ad-server") {
             if (i + 1 >= argc) {

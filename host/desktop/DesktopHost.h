@@ -11,6 +11,8 @@ struct DesktopOptions {
     std::string siteUrl;
     std::string adServer;
     bool fullscreen = false;
+    // After a clear the stage plays its kept attempts (--no-theatre turns it off).
+    bool theatre = true;
 };
 
 // Parses the desktop host's options; false with a message on a bad one.

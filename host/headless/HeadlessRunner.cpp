@@ -1,5 +1,6 @@
 #include "headless/HeadlessRunner.h"
 
+#include "Attempts/TheatreLayer.h"
 #include "GameView.h"
 #include "HostAnswers.h"
 #include "HostSetup.h"
@@ -132,6 +133,8 @@ bool parseHeadlessOptions(int argc, char** argv, int first, HeadlessOptions& o, 
             o.dumpObjects = true;
         } else if (a == "--realtime") {
             o.realtime = true;
+        } else if (a == "--theatre") {
+            o.theatre = true;
         } else if (a == "--stage" || a == "--input" || a == "--dump" || a == "--assets" ||
                    a == "--save-dir" || a == "--site-url" || a == "--ad-server" || a == "--frames" ||
                    a == "--screenshot-at") {
@@ -194,6 +197,7 @@ int runHeadless(const HeadlessOptions& o) {
     }
 
     engine::AudioEngine::getInstance().setHeadless(true);
+    TheatreLayer::setEnabled(o.theatre);
     std::vector<Command> commands;
     engine::setMessageBoxHandler([&](const std::string& message, const std::string& title) {
         engine::log("host command %s: %s", title.c_str(), message.c_str());

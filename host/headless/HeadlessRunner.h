@@ -21,6 +21,8 @@ struct HeadlessOptions {
     std::string adServer;
     // Frames paced at 60 a second of wall time, HTTP not waited for: as on a device.
     bool realtime = false;
+    // A cleared stage plays its kept attempts before the scene changes.
+    bool theatre = false;
 };
 
 // Parses the options after "play --headless"; false with a message on a bad option.
