@@ -13,6 +13,7 @@
 #include "Zandel.h"
 
 #include "engine/Director.h"
+#include "engine/Transition.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -28,11 +29,7 @@ T* findNode(engine::Node* node) {
     return nullptr;
 }
 
-engine::Node* activeLayer() {
-    engine::Scene* scene = engine::Director::getInstance().getActiveScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return scene->getChildren().front().get();
-}
+engine::Node* activeLayer() { return gameview::layerOf(engine::Director::getInstance().getActiveScene()); }
 
 std::string num(float v) { return json::number(v); }
 
@@ -73,6 +70,16 @@ std::optional<engine::Vec2> padButtonCentre(char button) {
     SpriteBtn* b = pad->buttonFor(button);
     if (!b || !b->getParent()) return std::nullopt;
     return b->getParent()->convertToWorldSpace(b->getPosition());
+}
+
+engine::Node* layerOf(engine::Scene* scene) {
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return scene->getChildren().front().get();
+}
+
+bool inTransition() {
+    return dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance().getRunningScene()) !=
+           nullptr;
 }
 
 std::string sceneName() {

@@ -2,20 +2,21 @@
 # Makes sure the system packages the build needs are installed. As root it installs what is
 # missing; otherwise it names the packages to install and fails.
 # Usage: scripts/deps.sh [--tests] [extra package ...]
-#   --tests  also what only some tests need: a JDK for the Java phone host (without one, that test
-#            is skipped)
+#   --tests  also what only some tests need: a JDK for the Java phone host, a virtual X display
+#            and synthetic keys for the desktop window test (without them, those tests are skipped),
+#            and dpkg-dev for the desktop game's .deb
 set -euo pipefail
 
 test_packages=()
 if [ "${1:-}" = "--tests" ]; then
   shift
-  test_packages=(openjdk-17-jdk-headless)
+  test_packages=(openjdk-17-jdk-headless xvfb xdotool libx11-dev dpkg-dev)
 fi
 
 packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libpng-dev libpugixml-dev zlib1g-dev libcurl4-openssl-dev libsqlite3-dev libzstd-dev
+  libpng-dev libpugixml-dev zlib1g-dev libcurl4-openssl-dev libsqlite3-dev libzstd-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmp3lame-dev fonts-dejavu-core
   "${test_packages[@]}"

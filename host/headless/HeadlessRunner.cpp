@@ -4,6 +4,7 @@
 #include "GameView.h"
 #include "HostAnswers.h"
 #include "HostSetup.h"
+#include "QuickRetry.h"
 #include "headless/InputScript.h"
 #include "headless/Json.h"
 #include "headless/StageRun.h"
@@ -135,6 +136,8 @@ bool parseHeadlessOptions(int argc, char** argv, int first, HeadlessOptions& o, 
             o.realtime = true;
         } else if (a == "--theatre") {
             o.theatre = true;
+        } else if (a == "--quick-retry") {
+            o.quickRetry = true;
         } else if (a == "--stage" || a == "--input" || a == "--dump" || a == "--assets" ||
                    a == "--save-dir" || a == "--site-url" || a == "--ad-server" || a == "--frames" ||
                    a == "--screenshot-at") {
@@ -216,6 +219,7 @@ int runHeadless(const HeadlessOptions& o) {
 
     engine::Director& d = engine::Director::getInstance();
     int status = 0;
+    QuickRetry quickRetry;
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 1; frame <= frames && !d.isEnded(); ++frame) {
         for (const InputEvent& e : script.eventsAt(frame)) {
@@ -229,6 +233,7 @@ int runHeadless(const HeadlessOptions& o) {
             settleHttp();
         }
         d.step();
+        if (o.quickRetry) quickRetry.afterStep();
         if (dump.is_open()) dump << dumpRecord(d.getFrameCount(), o.dumpObjects, commands) << '\n';
         auto shot = shots.find(frame);
         if (shot != shots.end()) {

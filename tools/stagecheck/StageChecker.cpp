@@ -321,7 +321,7 @@ std::vector<Breach> StageChecker::checkMap(const std::string& mapPath) const {
     return out;
 }
 
-std::vector<std::string> StageChecker::packMaps() const {
+std::vector<std::string> StageChecker::mapFiles() const {
     std::vector<std::string> maps;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(fs::path(packDir_) / kMapDir, ec))
@@ -331,7 +331,7 @@ std::vector<std::string> StageChecker::packMaps() const {
 }
 
 std::vector<Breach> StageChecker::checkPack() const {
-    const std::vector<std::string> maps = packMaps();
+    const std::vector<std::string> maps = mapFiles();
     std::vector<Breach> out;
     if (std::none_of(maps.begin(), maps.end(),
                      [](const auto& m) { return fs::path(m).filename() != kWorldMap; }))

@@ -6,6 +6,7 @@
 // object factory knows; --names gives another list, one name to a line. Prints one line per breach
 // and exits with 1 when there is any. --solve searches each map for a clear instead (SolveMode.h); --route
 // plays a clear of a stage and checks that the play never hides behind the pad (Readability.h).
+#include "MapFaultCheck.h"
 #include "Readability.h"
 #include "SolveMode.h"
 #include "StageChecker.h"
@@ -62,8 +63,10 @@ int main(int argc, char** argv) {
         auto found = checker.checkMap(m);
         breaches.insert(breaches.end(), found.begin(), found.end());
     }
-    for (const auto& m : maps.empty() ? checker.packMaps() : maps) {
-        auto found = stagecheck::checkEasyFlags(m);
+    for (const auto& m : maps.empty() ? checker.mapFiles() : maps) {
+        auto found = stagecheck::checkMapFaults(m);
+        breaches.insert(breaches.end(), found.begin(), found.end());
+        found = stagecheck::checkEasyFlags(m);
         breaches.insert(breaches.end(), found.begin(), found.end());
     }
     // The maps' values were handed over autoreleased, and no frame loop runs here to let them go.

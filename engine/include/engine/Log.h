@@ -9,6 +9,8 @@ namespace engine {
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Replaces where log lines go (tests capture them); an empty function restores standard error.
 void setLogSink(std::function<void(const std::string& line)> sink);
+// The sink installed now (empty for standard error), so that a capture can pass lines on and put it back.
+std::function<void(const std::string& line)> currentLogSink();
 // A failed assertion: the line "Assert failed: <message>".
 void logAssertFailed(const std::string& message);
 
