@@ -177,6 +177,32 @@ void centreInWindows(StageRun& run, std::vector<EventWindow>& windows, Outcome& 
     }
 }
 
+void centreOneByOne(StageRun& run, std::vector<EventWindow>& windows, Outcome& outcome) {
+    for (int round = 0; round < Solver::kCentringRounds; ++round) {
+        std::vector<InputEvent> events;
+        for (const EventWindow& w : windows)
+            events.push_back(w.event);
+        WindowMeter meter(run, outcome.frame, outcome.frame + Solver::kSlackFrames);
+        bool moved = false;
+        for (std::size_t i = events.size(); i-- > 0;) {
+            const EventWindow w = meter.windowOf(events, i);
+            const int middle = (w.earliest + w.latest) / 2;
+            moved = moved || middle != events[i].frame;
+            events[i].frame = middle;
+        }
+        if (!moved) return;
+        std::stable_sort(events.begin(), events.end(),
+                         [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+        const Outcome o = replay(run, events, outcome.frame + Solver::kSlackFrames);
+        if (!o.won()) return;
+        WindowMeter after(run, o.frame, o.frame + Solver::kSlackFrames);
+        std::vector<EventWindow> wider;
+        if (!after.measure(events, tightest(windows), wider)) return;
+        windows = std::move(wider);
+        outcome = o;
+    }
+}
+
 SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
     const Clock::time_point start = Clock::now();
     const long long framesBefore = run.framesSimulated();
@@ -267,6 +293,12 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         result.ending = outcome.ending;
         result.endFrame = outcome.frame;
         result.events = std::move(windows);
+        result.tightestWindow = tightest(result.events);
+    }
+    if (result.cleared) {
+        Outcome outcome{result.ending, result.endFrame};
+        centreOneByOne(run, result.events, outcome);
+        result.endFrame = outcome.frame;
         result.tightestWindow = tightest(result.events);
     }
     result.fastestEndFrame = result.cleared ? fastest : 0;

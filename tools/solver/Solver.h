@@ -59,6 +59,11 @@ public:
 // Moves every event of a clear to the middle of its window, and keeps the moved clear (windows and
 // outcome) while that makes its tightest window wider.
 void centreInWindows(StageRun& run, std::vector<EventWindow>& windows, Outcome& outcome);
+// Moves the events of a clear to the middles of their windows one at a time, from the last back,
+// each window measured with the events after it already moved: an early event is then no longer
+// held to a frame by a later one that sits on the edge of its own window. Keeps the moved clear
+// while that makes its tightest window wider.
+void centreOneByOne(StageRun& run, std::vector<EventWindow>& windows, Outcome& outcome);
 // A clear without the events it does not need: each press with its release, each gesture, left
 // out in turn, kept out when the stage is still won.
 std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> events, Outcome& outcome);

@@ -44,22 +44,28 @@ int WindowMeter::edge(const std::vector<InputEvent>& events, std::size_t i, int 
     return frame;
 }
 
+EventWindow WindowMeter::windowOf(const std::vector<InputEvent>& events, std::size_t i) {
+    int low = 1, high = endFrame_;
+    for (std::size_t j = 0; j < events.size(); ++j) {
+        if (j == i || !sameControl(events[i], events[j])) continue;
+        if (events[j].frame < events[i].frame || (events[j].frame == events[i].frame && j < i))
+            low = std::max(low, events[j].frame + 1);
+        else
+            high = std::min(high, events[j].frame - 1);
+    }
+    EventWindow w;
+    w.event = events[i];
+    w.earliest = edge(events, i, -1, low);
+    w.latest = edge(events, i, +1, high);
+    return w;
+}
+
 bool WindowMeter::measure(const std::vector<InputEvent>& events, int mustBeat,
                           std::vector<EventWindow>& out) {
     out.clear();
     for (std::size_t i = 0; i < events.size(); ++i) {
-        int low = 1, high = endFrame_;
-        for (std::size_t j = 0; j < events.size(); ++j) {
-            if (j == i || !sameControl(events[i], events[j])) continue;
-            if (j < i) low = std::max(low, events[j].frame + 1);
-            if (j > i) high = std::min(high, events[j].frame - 1);
-        }
-        EventWindow w;
-        w.event = events[i];
-        w.earliest = edge(events, i, -1, low);
-        w.latest = edge(events, i, +1, high);
-        out.push_back(w);
-        if (w.width() <= mustBeat) return false;
+        out.push_back(windowOf(events, i));
+        if (out.back().width() <= mustBeat) return false;
     }
     return true;
 }

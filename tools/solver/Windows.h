@@ -28,6 +28,8 @@ public:
     // The windows of every event in order. Gives up (false) as soon as one window is no wider
     // than `mustBeat`, for the search of a clear more forgiving than one already known.
     bool measure(const std::vector<InputEvent>& events, int mustBeat, std::vector<EventWindow>& out);
+    // The window of event `i` alone, the others as they stand (in any order of frames).
+    EventWindow windowOf(const std::vector<InputEvent>& events, std::size_t i);
 
 private:
     bool winsWith(std::vector<InputEvent> events, std::size_t moved, int frame);
