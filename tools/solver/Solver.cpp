@@ -86,6 +86,9 @@ struct Timeline {
     }
 };
 
+// Which way held buttons walk the hero: both arrows cancel out.
+int walkOf(unsigned held) { return ((held & kRight) ? 1 : 0) - ((held & kLeft) ? 1 : 0); }
+
 std::string describeRoute(const std::vector<InputEvent>& events) {
     std::string text;
     for (const InputEvent& e : events)
@@ -113,6 +116,20 @@ std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> e
     };
     for (bool simpler = true; simpler;) {
         simpler = false;
+        // A walk there and back as the walk that remains and then a wait as long as the rest: the
+        // hero stands where and when the turn back left him, so the rest of the clear plays as it did.
+        for (std::size_t i = 0; i + 2 < timeline.stretches.size(); ++i) {
+            const unsigned there = timeline.stretches[i].held, back = timeline.stretches[i + 1].held;
+            if ((there | back) & kJump || walkOf(there) == 0 || walkOf(there) != -walkOf(back)) continue;
+            const int from = timeline.stretches[i].frame;
+            const int forth = timeline.stretches[i + 1].frame - from;
+            const int away = timeline.stretches[i + 2].frame - timeline.stretches[i + 1].frame;
+            Timeline candidate = timeline;
+            candidate.stretches[i] = {from, forth == away ? 0u : forth > away ? there : back};
+            candidate.stretches[i + 1] = {from + std::abs(forth - away), 0u};
+            candidate.tidy();
+            if (wins(candidate)) simpler = true;
+        }
         // A few stretches held as the one before or the one after them: a stop, a step back or a
         // hop that the clear does without.
         for (std::size_t i = 1; i < timeline.stretches.size(); ++i) {
