@@ -1,0 +1,228 @@
+#include "EditorFiles.h"
+
+#include "PngFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The editor version whose formats these files are in.
+constexpr const char* kFormat = "version=\"1.8\" tiledversion=\"1.8.2\"";
+constexpr int kCellPixels = 50;
+constexpr const char* kEventTemplatePrefix = "event-";
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Moves `made` over `target` unless they hold the same bytes.
+bool replaceIfChanged(const fs::path& made, const fs::path& target, std::string& error) {
+    std::error_code ec;
+    if (fs::exists(target, ec) && readAll(made) == readAll(target)) {
+        fs::remove(made, ec);
+        return true;
+    }
+    fs::rename(made, target, ec);
+    if (ec) error = "cannot write " + target.string() + ": " + ec.message();
+    return !ec;
+}
+
+fs::path partFile(const fs::path& target) { return target.string() + ".part"; }
+
+// An event of the map's "event" group: its name, rectangle (none for a point) and properties.
+struct EventTemplate {
+    const char* name;
+    int width, height;
+    std::vector<std::pair<std::string, std::string>> properties; // name, "type:value"
+    const char* about;
+};
+
+const std::vector<EventTemplate>& eventTemplates() {
+    static const std::vector<EventTemplate> events = {
+        {"start",
+         0,
+         0,
+         {{"start", "int:1"}},
+         "The hero starts here (the first object with the property start)."},
+        {"death",
+         100,
+         150,
+         {{"move", "int:0"}},
+         "Kills the hero on the slightest overlap. move: 0 shows the death "
+         "picture, any other number kills without it."},
+        {"move",
+         100,
+         50,
+         {{"move", "int:3"}},
+         "Conveyor: carries a hero standing on it by move points a frame "
+         "(a positive speed is 2 in easy mode)."},
+        {"warp",
+         50,
+         100,
+         {{"warp", "string:1-1"}},
+         "Warps to the stage named by warp once the hero's centre is "
+         "inside."},
+        {"clear",
+         100,
+         150,
+         {{"clear", "int:1"}},
+         "Clears the stage once the hero's centre is inside; clear is the "
+         "progress it opens (the area number)."},
+    };
+    return events;
+}
+
+std::string propertyLine(const std::string& name, const std::string& typedValue) {
+    const std::size_t colon = typedValue.find(':');
+    const std::string type = typedValue.substr(0, colon), value = typedValue.substr(colon + 1);
+    return "   <property name=\"" + escaped(name) + "\"" +
+           (type == "string" ? "" : " type=\"" + type + "\"") + " value=\"" + escaped(value) + "\"/>\n";
+}
+
+} // namespace
+
+std::string EditorFiles::templateFile(const std::string& kind) { return "templates/" + kind + ".tx"; }
+
+bool EditorFiles::writeText(const std::string& relative, const std::string& text, std::string& error) {
+    const fs::path target = fs::path(outDir_) / relative;
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    {
+        std::ofstream out(partFile(target), std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            error = "cannot write " + target.string();
+            return false;
+        }
+    }
+    return replaceIfChanged(partFile(target), target, error);
+}
+
+bool EditorFiles::writePicture(const std::string& relative, const pixelart::Image& picture,
+                               std::string& error) {
+    const fs::path target = fs::path(outDir_) / relative;
+    // Written as a PNG under its own name first: the picture writer goes by the extension.
+    const fs::path part = target.parent_path() / (".part-" + target.filename().string());
+    if (!pixelart::savePng(picture, part.string(), error)) return false;
+    return replaceIfChanged(part, target, error);
+}
+
+bool EditorFiles::writeObjects(const std::vector<Kind>& kinds, std::string& error) {
+    int widest = 1, tallest = 1;
+    for (const Kind& k : kinds)
+        widest = std::max(widest, k.picture.width()), tallest = std::max(tallest, k.picture.height());
+    std::ostringstream tsx;
+    tsx << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<tileset " << kFormat << " name=\"objects\" tilewidth=\"" << widest << "\" tileheight=\""
+        << tallest << "\" tilecount=\"" << kinds.size() << "\" columns=\"0\" objectalignment=\"center\">\n"
+        << " <grid orientation=\"orthogonal\" width=\"1\" height=\"1\"/>\n";
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const Kind& k = kinds[i];
+        const std::string picture = "objects/" + k.name + ".png";
+        if (!writePicture(picture, k.picture, error)) return false;
+        tsx << " <tile id=\"" << i << "\" type=\"" << escaped(k.name) << "\">\n"
+            << "  <image width=\"" << k.picture.width() << "\" height=\"" << k.picture.height()
+            << "\" source=\"" << picture << "\"/>\n"
+            << " </tile>\n";
+        std::ostringstream tx;
+        tx << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n"
+           << " <tileset firstgid=\"1\" source=\"../objects.tsx\"/>\n"
+           << " <object name=\"" << escaped(k.name) << "\" gid=\"" << i + 1 << "\" width=\""
+           << k.picture.width() << "\" height=\"" << k.picture.height() << "\">\n  <properties>\n"
+           << propertyLine("about", "string:" + k.about);
+        for (const std::string& flag : k.flags)
+            tx << propertyLine(flag, "bool:true");
+        for (const auto& [name, value] : k.properties)
+            tx << propertyLine(name, "string:" + value);
+        tx << "  </properties>\n </object>\n</template>\n";
+        if (!writeText(templateFile(k.name), tx.str(), error)) return false;
+        written.push_back(k.name + ".tx");
+    }
+    tsx << "</tileset>\n";
+    if (!writeText("objects.tsx", tsx.str(), error) || !writeEventTemplates(written, error)) return false;
+    // A kind the factory no longer has leaves no template behind.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(outDir_) / "templates", ec))
+        if (entry.path().extension() == ".tx" &&
+            std::find(written.begin(), written.end(), entry.path().filename().string()) == written.end())
+            fs::remove(entry.path(), ec);
+    return true;
+}
+
+bool EditorFiles::writeEventTemplates(std::vector<std::string>& written, std::string& error) {
+    for (const EventTemplate& e : eventTemplates()) {
+        std::ostringstream tx;
+        tx << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n <object name=\"" << e.name
+           << "\" type=\"" << e.name << "\"";
+        if (e.width > 0) tx << " width=\"" << e.width << "\" height=\"" << e.height << "\"";
+        tx << ">\n  <properties>\n" << propertyLine("about", std::string("string:") + e.about);
+        for (const auto& [name, value] : e.properties)
+            tx << propertyLine(name, value);
+        tx << "  </properties>\n" << (e.width > 0 ? "" : "  <point/>\n") << " </object>\n</template>\n";
+        const std::string file = std::string(kEventTemplatePrefix) + e.name + ".tx";
+        if (!writeText("templates/" + file, tx.str(), error)) return false;
+        written.push_back(file);
+    }
+    return true;
+}
+
+bool EditorFiles::writeTileSheets(const std::string& mapDir, std::string& error) {
+    std::error_code ec;
+    std::vector<fs::path> sheets;
+    for (const auto& entry : fs::directory_iterator(mapDir, ec))
+        if (entry.path().extension() == ".png") sheets.push_back(entry.path());
+    if (ec) {
+        error = "cannot read " + mapDir + ": " + ec.message();
+        return false;
+    }
+    std::sort(sheets.begin(), sheets.end());
+    for (const fs::path& sheet : sheets) {
+        pixelart::Image image;
+        if (!pixelart::loadPng(sheet.string(), image, error)) return false;
+        const std::string name = sheet.stem().string();
+        const int columns = image.width() / kCellPixels, rows = image.height() / kCellPixels;
+        if (!writePicture("tiles/" + sheet.filename().string(), image, error)) return false;
+        std::ostringstream tsx;
+        tsx << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            << "<tileset " << kFormat << " name=\"" << name << "\" tilewidth=\"" << kCellPixels
+            << "\" tileheight=\"" << kCellPixels << "\" tilecount=\"" << columns * rows << "\" columns=\""
+            << columns << "\">\n <image source=\"" << sheet.filename().string() << "\" width=\""
+            << image.width() << "\" height=\"" << image.height() << "\"/>\n</tileset>\n";
+        if (!writeText("tiles/" + name + ".tsx", tsx.str(), error)) return false;
+    }
+    return true;
+}
