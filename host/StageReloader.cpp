@@ -26,6 +26,7 @@ std::unique_ptr<engine::TMXMapInfo> readMap(const std::string& path, std::string
     engine::setLogSink([&why](const std::string& line) { why = line; });
     std::unique_ptr<engine::TMXMapInfo> info = engine::TMXMapInfo::parseFile(path, scopeOf(path));
     engine::setLogSink({});
+    if (why.rfind(path + ": ", 0) == 0) why.erase(0, path.size() + 2); // the note names the file itself
     return info;
 }
 

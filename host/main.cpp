@@ -11,11 +11,12 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
-    "  zandelquest [--stage NAME] [--easy] [--record FILE] [--fullscreen] [--assets DIR] [--save-dir DIR]\n"
-    "              [--site-url URL] [--ad-server URL]\n"
+    "  zandelquest [--stage NAME | --map FILE.tmx] [--watch] [--easy] [--record FILE] [--fullscreen]\n"
+    "              [--assets DIR] [--save-dir DIR] [--site-url URL] [--ad-server URL]\n"
     "  zandelquest play --headless [--stage NAME] [--easy] [--input FILE] [--frames N] [--dump FILE]\n"
     "              [--dump-objects] [--screenshot-at F:FILE.png ...] [--assets DIR] [--save-dir DIR]\n"
-    "              [--site-url URL] [--ad-server URL] [--realtime]\n"
+    "              [--site-url URL] [--ad-server URL] [--realtime] [--map FILE.tmx] [--watch]\n"
+    "              [--replace-at F:FILE ...]\n"
     "  zandelquest map-info FILE.tmx\n";
 
 bool hasHeadless(int argc, char** argv) {

@@ -3,6 +3,7 @@
 #include "GameView.h"
 #include "HostAnswers.h"
 #include "HostSetup.h"
+#include "StageReloader.h"
 #include "headless/InputScript.h"
 
 #include "engine/Application.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -72,6 +74,7 @@ private:
     void tilt();
     void shake();
     void showCommand(const std::string& title, const std::string& message);
+    void showLine(const std::string& text);
     void tickOverlay();
     void resize();
 
@@ -85,6 +88,7 @@ private:
     int commandFrames_ = 0;
     engine::RefPtr<engine::Node> overlay_;
     SDL_GameController* controller_ = nullptr;
+    std::unique_ptr<StageReloader> reloader_;
     bool quit_ = false;
 };
 
@@ -159,9 +163,12 @@ void Host::shake() {
 void Host::showCommand(const std::string& title, const std::string& message) {
     std::printf("host command %s: %s\n", title.c_str(), message.c_str());
     std::fflush(stdout);
+    showLine(title + (message.empty() ? "" : ": " + message));
+}
+
+void Host::showLine(const std::string& text) {
     overlay_->removeAllChildren();
     engine::Size win = engine::Director::getInstance().getWinSize();
-    std::string text = title + (message.empty() ? "" : ": " + message);
     if (engine::LabelTTF* label = engine::LabelTTF::create(text, "", 12)) {
         label->setPosition(win.width * 0.5f, win.height - 12);
         label->setColor({255, 255, 160});
@@ -274,6 +281,10 @@ void Host::handle(const SDL_Event& e) {
 int Host::run() {
     std::string error;
     std::string saveDir = options_.saveDir;
+    // Trying an author's map leaves the player's own progress alone.
+    const std::string ownSaveDir =
+        saveDir.empty() && !options_.mapFile.empty() ? hostsetup::makeTempDir() : "";
+    if (!ownSaveDir.empty()) saveDir = ownSaveDir;
     if (saveDir.empty()) {
         const char* home = SDL_getenv("HOME");
         saveDir = std::string(home ? home : ".") + "/.local/share/zandelquest";
@@ -310,6 +321,17 @@ int Host::run() {
     d.setRenderer(renderer_.get());
     if (options_.easy) gameview::setEasyMode(true);
     if (!options_.stage.empty()) gameview::startStage(options_.stage);
+    int status = 0;
+    if (!options_.mapFile.empty() && !gameview::startMap(options_.mapFile, error)) {
+        std::fprintf(stderr, "zandelquest: %s\n", error.c_str());
+        quit_ = true, status = 2;
+    }
+    if (options_.watch || !options_.mapFile.empty())
+        reloader_ = std::make_unique<StageReloader>([this](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+            showLine(line);
+        });
 
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     const double frameTicks = ticks / engine::kFramesPerSecond;
@@ -324,6 +346,7 @@ int Host::run() {
         last = now;
         int steps = 0;
         while (pending >= frameTicks && steps < kMaxStepsPerLoop) {
+            if (reloader_) reloader_->poll();
             d.step();
             tickOverlay();
             pending -= frameTicks;
@@ -341,7 +364,9 @@ int Host::run() {
     if (controller_) SDL_GameControllerClose(controller_);
     renderer_.reset();
     SDL_Quit();
-    return 0;
+    std::error_code ec;
+    if (!ownSaveDir.empty()) std::filesystem::remove_all(ownSaveDir, ec);
+    return status;
 }
 
 } // namespace
@@ -353,8 +378,10 @@ bool parseDesktopOptions(int argc, char** argv, int first, DesktopOptions& o, st
             o.easy = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--stage" || a == "--record" || a == "--assets" || a == "--save-dir" ||
-                   a == "--site-url" || a == "--ad-server") {
+                   a == "--site-url" || a == "--ad-server" || a == "--map") {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;
@@ -366,10 +393,15 @@ bool parseDesktopOptions(int argc, char** argv, int first, DesktopOptions& o, st
             if (a == "--save-dir") o.saveDir = v;
             if (a == "--site-url") o.siteUrl = v;
             if (a == "--ad-server") o.adServer = v;
+            if (a == "--map") o.mapFile = v;
         } else {
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (!o.mapFile.empty() && !o.stage.empty()) {
+        error = "--map and --stage name two stages to start";
+        return false;
     }
     return true;
 }

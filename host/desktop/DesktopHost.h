@@ -11,6 +11,10 @@ struct DesktopOptions {
     std::string siteUrl;
     std::string adServer;
     bool fullscreen = false;
+    // An author's map file to play (--map), rebuilt whenever it is saved; --watch does that for the
+    // pack's map of the stage being played.
+    std::string mapFile;
+    bool watch = false;
 };
 
 // Parses the desktop host's options; false with a message on a bad one.
