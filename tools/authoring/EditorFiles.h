@@ -29,6 +29,10 @@ public:
 
     // The template file of a kind, relative to the project folder.
     static std::string templateFile(const std::string& kind);
+    // Any other file of the project, `relative` to its folder.
+    bool writeFile(const std::string& relative, const std::string& text, std::string& error) {
+        return writeText(relative, text, error);
+    }
 
 private:
     bool writeText(const std::string& relative, const std::string& text, std::string& error);

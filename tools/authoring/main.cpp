@@ -1,10 +1,12 @@
 // Makes the stage editor's project files from the game itself:
 //     zq_authoring PACK_DIR PROJECT_DIR
 // One template and one picture per kind of stage object the factory knows, drawn as the game draws
-// it, the object-picture tileset, the event templates and the tile sheets of PACK_DIR/map-2x.
+// it, the object-picture tileset, the event templates, the tile sheets of PACK_DIR/map-2x and the
+// editor's copies of the pack's stages.
 #include "EditorFiles.h"
 #include "KindNotes.h"
 #include "ObjectPictures.h"
+#include "StageCopies.h"
 
 #include "EnemyData/GetEnemy.h"
 
@@ -54,7 +56,8 @@ int main(int argc, char** argv) {
         engine::AutoreleasePool::instance().drain();
     }
     EditorFiles files(argv[2]);
-    if (!files.writeObjects(kinds, error) || !files.writeTileSheets(packDir + "/map-2x", error))
+    if (!files.writeObjects(kinds, error) || !files.writeTileSheets(packDir + "/map-2x", error) ||
+        !StageCopies(packDir + "/map-2x", argv[2]).write(error))
         return fail(error);
     return 0;
 }
