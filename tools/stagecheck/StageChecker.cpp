@@ -92,14 +92,19 @@ bool isInteger(const std::string& s) {
 
 class MapCheck {
 public:
-    MapCheck(const std::string& path, const PackLookup& lookup,
+    MapCheck(const std::string& path, const std::string& packDir, const PackLookup& lookup,
              const std::function<bool(const std::string&)>& knows, std::vector<Breach>& out)
-        : file_(fs::path(path).filename().string()), path_(path), lookup_(lookup), knows_(knows), out_(out) {}
+        : file_(fs::path(path).filename().string()), path_(path), packDir_(packDir), lookup_(lookup),
+          knows_(knows), out_(out) {}
 
     void run() {
         std::string logged;
         engine::setLogSink([&logged](const std::string& line) { logged = line; });
-        map_ = engine::TMXMapInfo::parseFile(path_);
+        // An author's map outside the pack names the project's tilesets and templates wherever
+        // they lie, as the editor wrote them.
+        map_ = engine::TMXMapInfo::parseFile(path_, engine::FileUtils::isInsideDirectory(path_, packDir_)
+                                                        ? engine::TMXFileScope::Sandboxed
+                                                        : engine::TMXFileScope::Anywhere);
         engine::setLogSink({});
         if (!map_) {
             report("map",
@@ -301,7 +306,7 @@ private:
         }
     }
 
-    std::string file_, path_;
+    std::string file_, path_, packDir_;
     const PackLookup& lookup_;
     const std::function<bool(const std::string&)>& knows_;
     std::vector<Breach>& out_;
@@ -317,7 +322,7 @@ StageChecker::StageChecker(std::string packDir) : packDir_(std::move(packDir)) {
 std::vector<Breach> StageChecker::checkMap(const std::string& mapPath) const {
     PackLookup lookup(packDir_);
     std::vector<Breach> out;
-    MapCheck(mapPath, lookup, knows_, out).run();
+    MapCheck(mapPath, packDir_, lookup, knows_, out).run();
     return out;
 }
 

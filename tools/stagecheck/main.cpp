@@ -3,6 +3,7 @@
 // Without maps it checks every map in PACK_DIR/map-2x. "enemy" objects must be names the game's
 // object factory knows; --names gives another list, one name to a line. Prints one line per breach
 // and exits with 1 when there is any.
+#include "EditorFindings.h"
 #include "StageChecker.h"
 
 #include "EnemyData/GetEnemy.h"
@@ -42,13 +43,20 @@ int main(int argc, char** argv) {
     }
     std::vector<stagecheck::Breach> breaches;
     if (maps.empty()) breaches = checker.checkPack();
+    for (const auto& b : breaches)
+        std::printf("%s\n", stagecheck::describe(b).c_str());
+    bool found = !breaches.empty();
+    // A map named here is told as the editor shows it.
     for (const auto& m : maps) {
-        auto found = checker.checkMap(m);
-        breaches.insert(breaches.end(), found.begin(), found.end());
+        stagecheck::EditorFindings editor(m);
+        auto ofMap = checker.checkMap(m);
+        auto flags = editor.flagsSetOff();
+        ofMap.insert(ofMap.end(), flags.begin(), flags.end());
+        for (const auto& b : ofMap)
+            std::printf("%s\n", editor.describe(b).c_str());
+        found = found || !ofMap.empty();
     }
     // The maps' values were handed over autoreleased, and no frame loop runs here to let them go.
     engine::AutoreleasePool::instance().drain();
-    for (const auto& b : breaches)
-        std::printf("%s\n", stagecheck::describe(b).c_str());
-    return breaches.empty() ? 0 : 1;
+    return found ? 1 : 0;
 }

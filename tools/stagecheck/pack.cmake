@@ -5,7 +5,7 @@ add_library(zq_stagechecker STATIC ${ZQ_STAGECHECK_DIR}/StageChecker.cpp)
 target_include_directories(zq_stagechecker PUBLIC ${ZQ_STAGECHECK_DIR})
 target_link_libraries(zq_stagechecker PUBLIC engine)
 
-add_executable(zq_stagecheck ${ZQ_STAGECHECK_DIR}/main.cpp)
+add_executable(zq_stagecheck ${ZQ_STAGECHECK_DIR}/main.cpp ${ZQ_STAGECHECK_DIR}/EditorFindings.cpp)
 target_link_libraries(zq_stagecheck PRIVATE zq_stagechecker game)
 
 set(ZQ_STAGECHECK_STAMP ${CMAKE_CURRENT_BINARY_DIR}/maps.checked)
