@@ -23,11 +23,15 @@ int firstWhere(const std::vector<std::string>& dump, P pred) {
     return -1;
 }
 
-inline bool heroStopped(const std::string& r) { return r.find("\"state\":1,\"ability\"") != std::string::npos; }
+inline bool heroStopped(const std::string& r) {
+    return r.find("\"state\":1,\"ability\"") != std::string::npos;
+}
 
 // The stage has ended: the hero stopped, or (a warp, a clear, a retire start their fade at once)
 // the scene that is coming in is another one.
-inline bool stageEnded(const std::string& r) { return heroStopped(r) || field(r, "scene") != "GameSceneLayer"; }
+inline bool stageEnded(const std::string& r) {
+    return heroStopped(r) || field(r, "scene") != "GameSceneLayer";
+}
 
 struct ReplayRow {
     std::string table, stage, input;
@@ -62,7 +66,9 @@ inline std::vector<ReplayRow> replayRows() {
 }
 
 // CTest lists a row by its stage and input, not by its bytes.
-inline void PrintTo(const ReplayRow& row, std::ostream* out) { *out << row.stage << " " << row.input << row.options; }
+inline void PrintTo(const ReplayRow& row, std::ostream* out) {
+    *out << row.stage << " " << row.input << row.options;
+}
 
 // The runner's arguments for a row after "--stage NAME" (or whatever starts it).
 inline std::string replayArgs(const ReplayRow& row) {

@@ -13,8 +13,9 @@ struct Row {
 // A lift's range is counted in cells of 25 points to the left of where it starts.
 constexpr std::array kNotes = {
     Row{"yuka",
-        {"1: a one-cell floor piece, 3: a three-cell one; it falls once stood on (give it collision)", "1",
-         false, true}},
+        {"1: a floor piece of one cell, 3: of three cells; it falls once touched (add collision to have the "
+         "hero stand on it)",
+         "1"}},
     Row{"stone", {"size 1 to 4 of the rolling stone", "1"}},
     Row{"fallstone", {"size 1 to 4 of the stone that keeps dropping from its start", "1"}},
     Row{"shadow", {"speed in points per frame (above 0) of the darkness; only on the darkness stages", "1"}},

@@ -5,7 +5,8 @@
 // What the stage editor tells an author about a kind of stage object beyond its picture: what its
 // "param1" means and the value a new one starts with, and which presence flags it needs. The kinds
 // themselves come from the object factory; a note for a kind that reads no "param1" (or a missing
-// one for a kind that does) is an error of the generator.
+// one for a kind that does) is an error of the generator. A template carries only the flags that
+// every object of its kind needs: an instance can add a flag but never take one away.
 struct KindNote {
     const char* param1 = nullptr; // meaning and range; null when the kind reads no "param1"
     const char* firstParam1 = "";
