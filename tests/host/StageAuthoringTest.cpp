@@ -288,6 +288,40 @@ TEST(LiveReload, ASavedMapRebuildsTheStageWithTheHeroAtTheStartAndABrokenSaveKee
 
 namespace {
 
+// The desktop host in a window (under Xvfb): saving the map it plays rebuilds the stage, a broken
+// save is refused, and the game goes on until it is closed.
+TEST(LiveReload, TheDesktopHostRebuildsTheStageItPlaysWhenTheMapIsSaved) {
+    if (!haveProgram("xvfb-run") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "no Xvfb and xdotool (system packages xvfb, xdotool) to run a window in";
+    testsupport::TempDir dir("zq-desktop");
+    const fs::path map = dir.path() / "mine.tmx";
+    std::ofstream(map) << smallStage(4, {"ringo"});
+    std::ofstream(dir.path() / "saved.tmx") << smallStage(8, {"ringo", "hekiga"});
+    std::ofstream(dir.path() / "broken.tmx") << "<map";
+    const fs::path script = dir.path() / "session.sh";
+    std::ofstream(script) << "cd " << quoted(dir.path()) << "\n"
+                          << "'" << e2e::binary() << "' --map mine.tmx > out.txt 2>&1 &\n"
+                          << "game=$!\n"
+                          << "waitfor() { for i in $(seq 200); do grep -q \"$1\" out.txt && return; sleep 0.05; done; }\n"
+                          << "for i in $(seq 200); do xdotool search --name 'Zandel Quest' >/dev/null 2>&1 && break; "
+                             "sleep 0.05; done\n"
+                          << "sleep 0.5\n"
+                          << "cp saved.tmx part.tmx && mv part.tmx mine.tmx\n"
+                          << "waitfor reloaded\n"
+                          << "cp broken.tmx part.tmx && mv part.tmx mine.tmx\n"
+                          << "waitfor refused\n"
+                          << "kill -TERM $game\n"
+                          << "wait $game\n";
+    const int status = std::system(("xvfb-run -a sh " + quoted(script) + " >/dev/null 2>&1").c_str());
+    std::ifstream in(dir.path() / "out.txt");
+    const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("mine.tmx reloaded: event 1 moved or changed; enemy +1 hekiga; stage custom starts again"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("mine.tmx: the saved map is refused (malformed XML"), std::string::npos) << out;
+}
+
 using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
 
 Surface loadPicture(const fs::path& path) {
