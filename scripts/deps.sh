@@ -2,14 +2,15 @@
 # Makes sure the system packages the build needs are installed. As root it installs what is
 # missing; otherwise it names the packages to install and fails.
 # Usage: scripts/deps.sh [--tests] [extra package ...]
-#   --tests  also what only some tests need: a JDK for the Java phone host (without one, that test
-#            is skipped)
+#   --tests  also what only some tests need: a JDK for the Java phone host, the map editor (tiled)
+#            for the stage authoring tests and Xvfb with xdotool for the desktop host in a window
+#            (without them, those tests are skipped)
 set -euo pipefail
 
 test_packages=()
 if [ "${1:-}" = "--tests" ]; then
   shift
-  test_packages=(openjdk-17-jdk-headless)
+  test_packages=(openjdk-17-jdk-headless tiled xvfb xauth xdotool)
 fi
 
 packages=(
