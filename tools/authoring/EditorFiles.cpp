@@ -2,6 +2,8 @@
 
 #include "PngFile.h"
 
+#include "XmlText.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,31 +19,7 @@ constexpr const char* kFormat = "version=\"1.8\" tiledversion=\"1.8.2\"";
 constexpr int kCellPixels = 50;
 constexpr const char* kEventTemplatePrefix = "event-";
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
+using xmltext::escaped;
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
