@@ -1,11 +1,11 @@
 #include "StageReloader.h"
 
+#include "GameView.h"
 #include "MapChanges.h"
 
 #include "GameManager.h"
 #include "GameSceneLayer.h"
 #include "OutsideStageMap.h"
-#include "SceneFactory.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -95,11 +95,19 @@ void StageReloader::reload(const std::string& path) {
         note_(fileName(path) + " saved: " + changes + "; stage " + stage + " takes it when it starts again");
         return;
     }
-    note_(fileName(path) + " reloaded: " + changes + "; stage " + stage + " starts again");
+    // An author's map may now name another stage to be played as.
+    const bool outside = path == OutsideStageMap::path();
+    if (outside && !OutsideStageMap::use(path, why)) {
+        note_(fileName(path) + ": the saved map is refused (" + why + "); stage " + stage +
+              " goes on as it was");
+        return;
+    }
+    const std::string next = outside ? OutsideStageMap::stageName() : stage;
+    note_(fileName(path) + " reloaded: " + changes + "; stage " + next + " starts again");
     if (musicChanged) {
         // The new music starts with the stage, as after a death.
         engine::AudioEngine::getInstance().stopBackgroundMusic();
         GameManager::sharedManager()->bgmStarted = 0;
     }
-    engine::Director::getInstance().replaceSceneAtOnce(SceneFactory::stage());
+    gameview::startStage(next);
 }
