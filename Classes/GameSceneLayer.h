@@ -73,6 +73,8 @@ public:
     // Places the map node and the hero's sprite for the hero's map point (the first three steps of
     // the camera; the hero also does this once when it enters the scene).
     static void placeMapAndHero(engine::Node* map, Zandel* hero);
+    // The three backgrounds at their parallax for the map node's x (the camera's last step).
+    void scrollBackgrounds();
     // A paint stain at a map point on the blind overlay; nothing on a stage without that overlay.
     void addBlindCell(const engine::Vec2& mapPoint);
 
@@ -121,7 +123,6 @@ private:
     void leaveBrokenStage();
     void showMissInterstitialIfDue();
     std::string mapProperty(const char* name) const;
-    void scrollBackgrounds();
     // False on a stage whose map could not be used: nothing was built and nothing runs.
     bool built_ = false;
     bool hasStart_ = false;
