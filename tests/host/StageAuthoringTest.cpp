@@ -299,25 +299,29 @@ TEST(LiveReload, TheDesktopHostRebuildsTheStageItPlaysWhenTheMapIsSaved) {
     std::ofstream(dir.path() / "saved.tmx") << smallStage(8, {"ringo", "hekiga"});
     std::ofstream(dir.path() / "broken.tmx") << "<map";
     const fs::path script = dir.path() / "session.sh";
-    std::ofstream(script) << "cd " << quoted(dir.path()) << "\n"
-                          << "'" << e2e::binary() << "' --map mine.tmx > out.txt 2>&1 &\n"
-                          << "game=$!\n"
-                          << "waitfor() { for i in $(seq 200); do grep -q \"$1\" out.txt && return; sleep 0.05; done; }\n"
-                          << "for i in $(seq 200); do xdotool search --name 'Zandel Quest' >/dev/null 2>&1 && break; "
-                             "sleep 0.05; done\n"
-                          << "sleep 0.5\n"
-                          << "cp saved.tmx part.tmx && mv part.tmx mine.tmx\n"
-                          << "waitfor reloaded\n"
-                          << "cp broken.tmx part.tmx && mv part.tmx mine.tmx\n"
-                          << "waitfor refused\n"
-                          << "kill -TERM $game\n"
-                          << "wait $game\n";
+    // In a sanitizer build the window's system libraries (D-Bus) keep memory at exit, whatever the
+    // game does; the game's own code is leak-checked by the headless reload test.
+    std::ofstream(script)
+        << "cd " << quoted(dir.path()) << "\n"
+        << "ASAN_OPTIONS=detect_leaks=0 '" << e2e::binary() << "' --map mine.tmx > out.txt 2>&1 &\n"
+        << "game=$!\n"
+        << "waitfor() { for i in $(seq 200); do grep -q \"$1\" out.txt && return; sleep 0.05; done; }\n"
+        << "for i in $(seq 200); do xdotool search --name 'Zandel Quest' >/dev/null 2>&1 && break; "
+           "sleep 0.05; done\n"
+        << "sleep 0.5\n"
+        << "cp saved.tmx part.tmx && mv part.tmx mine.tmx\n"
+        << "waitfor reloaded\n"
+        << "cp broken.tmx part.tmx && mv part.tmx mine.tmx\n"
+        << "waitfor refused\n"
+        << "kill -TERM $game\n"
+        << "wait $game\n";
     const int status = std::system(("xvfb-run -a sh " + quoted(script) + " >/dev/null 2>&1").c_str());
     std::ifstream in(dir.path() / "out.txt");
     const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("mine.tmx reloaded: event 1 moved or changed; enemy +1 hekiga; stage custom starts again"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("mine.tmx reloaded: event 1 moved or changed; enemy +1 hekiga; stage custom starts again"),
+        std::string::npos)
         << out;
     EXPECT_NE(out.find("mine.tmx: the saved map is refused (malformed XML"), std::string::npos) << out;
 }
