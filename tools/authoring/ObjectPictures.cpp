@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -27,6 +28,9 @@ constexpr int kFrameHeight = 640;
 constexpr int kCellPixels = 50;
 constexpr pixelart::Rgba kMarkFill{40, 40, 40, 160};
 constexpr pixelart::Rgba kMarkEdge{255, 220, 0, 255};
+constexpr int kNameMargin = 3;
+// How much of a hidden object's picture shows (of 255).
+constexpr int kHiddenAlpha = 110;
 
 // Atlas pages are read once.
 const pixelart::Image& page(const std::string& path) {
@@ -64,19 +68,40 @@ pixelart::Image cut(const engine::SpriteFrame& frame) {
     return out;
 }
 
-pixelart::Image markedBox() {
-    pixelart::Image box(kCellPixels, kCellPixels, kMarkFill);
-    for (int i = 0; i < kCellPixels; ++i) {
-        box.set(i, 0, kMarkEdge), box.set(i, kCellPixels - 1, kMarkEdge);
-        box.set(0, i, kMarkEdge), box.set(kCellPixels - 1, i, kMarkEdge);
-        box.set(i, i, kMarkEdge), box.set(kCellPixels - 1 - i, i, kMarkEdge);
-    }
-    return box;
+// A one-pixel frame in the mark's colour around the picture's edge.
+void frame(pixelart::Image& image) {
+    for (int x = 0; x < image.width(); ++x)
+        image.set(x, 0, kMarkEdge), image.set(x, image.height() - 1, kMarkEdge);
+    for (int y = 0; y < image.height(); ++y)
+        image.set(0, y, kMarkEdge), image.set(image.width() - 1, y, kMarkEdge);
+}
+
+// What an object that starts hidden shows: its picture faded, framed.
+pixelart::Image hidden(const pixelart::Image& picture) {
+    pixelart::Image out(picture.width(), picture.height());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            pixelart::Rgba c = picture.at(x, y);
+            c.a = static_cast<uint8_t>(c.a * kHiddenAlpha / 255);
+            out.set(x, y, c);
+        }
+    frame(out);
+    return out;
 }
 
 } // namespace
 
-bool ObjectPictures::start(const std::string& packDir, std::string& error) {
+pixelart::Image ObjectPictures::namedBox(const std::string& kind) const {
+    const pixelart::Image name = font_.render(kind, 1, kMarkEdge);
+    pixelart::Image box(std::max(kCellPixels, name.width() + 2 * kNameMargin), kCellPixels, kMarkFill);
+    box.blit(name, (box.width() - name.width()) / 2, (box.height() - name.height()) / 2);
+    frame(box);
+    return box;
+}
+
+bool ObjectPictures::start(const std::string& packDir, const std::string& fontFile, std::string& error) {
+    pixelart::Sheet glyphs;
+    if (!pixelart::readSheetFile(fontFile, glyphs, error) || !font_.load(glyphs, error)) return false;
     saveDir_ = hostsetup::makeTempDir();
     if (saveDir_.empty() || !hostsetup::prepare(packDir, saveDir_, "", "", error)) {
         if (error.empty()) error = "cannot make a save directory";
@@ -104,9 +129,10 @@ ObjectPictures::~ObjectPictures() {
 pixelart::Image ObjectPictures::pictureOf(const std::string& kind, const std::string& param1) {
     engine::RefPtr<Enemy> object(GetEnemy::getEnemyData(kind, kWhere, param1));
     const engine::SpriteFrame* frame = object ? object->getDisplayFrame() : nullptr;
-    if (!frame || !frame->getTexture() || !object->isVisible()) return markedBox();
+    if (!frame || !frame->getTexture()) return namedBox(kind);
     const engine::Color3B tint = object->getColor();
     pixelart::Image picture = cut(*frame);
     if (object->isFlipX()) picture = picture.flippedX();
-    return picture.tinted({tint.r, tint.g, tint.b, 255});
+    picture = picture.tinted({tint.r, tint.g, tint.b, 255});
+    return object->isVisible() && object->getOpacity() > 0 ? picture : hidden(picture);
 }

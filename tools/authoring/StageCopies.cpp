@@ -22,7 +22,8 @@ bool StageCopies::write(std::string& error) const {
     std::error_code ec;
     std::vector<fs::path> maps;
     for (const auto& entry : fs::directory_iterator(mapDir_, ec))
-        if (entry.path().extension() == ".tmx" && entry.path().filename() != kWorldMap) maps.push_back(entry.path());
+        if (entry.path().extension() == ".tmx" && entry.path().filename() != kWorldMap)
+            maps.push_back(entry.path());
     if (ec) {
         error = "cannot read " + mapDir_ + ": " + ec.message();
         return false;
@@ -47,7 +48,8 @@ bool StageCopies::copy(const std::string& mapPath, std::string& error) const {
     named.append_attribute("value") = stage.c_str();
     // Tile sheets from the project's tiles/, as the editor names a tileset file.
     for (pugi::xml_node tileset = map.child("tileset"); tileset; tileset = tileset.next_sibling("tileset")) {
-        const std::string sheet = fs::path(tileset.child("image").attribute("source").value()).stem().string();
+        const std::string sheet =
+            fs::path(tileset.child("image").attribute("source").value()).stem().string();
         const std::string firstGid = tileset.attribute("firstgid").value();
         tileset.remove_children();
         while (tileset.first_attribute())
@@ -66,5 +68,6 @@ bool StageCopies::copy(const std::string& mapPath, std::string& error) const {
     }
     std::ostringstream text;
     doc.save(text, " ");
-    return EditorFiles(projectDir_).writeFile(std::string(kStagesDir) + "/" + stage + ".tmx", text.str(), error);
+    return EditorFiles(projectDir_)
+        .writeFile(std::string(kStagesDir) + "/" + stage + ".tmx", text.str(), error);
 }

@@ -1,5 +1,5 @@
 // Makes the stage editor's project files from the game itself:
-//     zq_authoring PACK_DIR PROJECT_DIR
+//     zq_authoring PACK_DIR PROJECT_DIR FONT.pix
 // One template and one picture per kind of stage object the factory knows, drawn as the game draws
 // it, the object-picture tileset, the event templates, the tile sheets of PACK_DIR/map-2x and the
 // editor's copies of the pack's stages.
@@ -26,8 +26,8 @@ int fail(const std::string& why) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zq_authoring PACK_DIR PROJECT_DIR\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: zq_authoring PACK_DIR PROJECT_DIR FONT.pix\n");
         return 2;
     }
     const std::string packDir = argv[1];
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     std::vector<EditorFiles::Kind> kinds;
     {
         ObjectPictures pictures;
-        if (!pictures.start(packDir, error)) return fail(error);
+        if (!pictures.start(packDir, argv[3], error)) return fail(error);
         for (const GetEnemy::Kind& kind : GetEnemy::kinds()) {
             const KindNote note = kindNote(kind.name);
             const bool readsParam = kind.param != GetEnemy::Param::None;

@@ -10,9 +10,9 @@ set(ZQ_AUTHORING_DIR ${CMAKE_SOURCE_DIR}/authoring CACHE INTERNAL "The stage edi
 function(zq_authoring_after_pictures_and_maps)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/authoring.made)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND zq_authoring ${ZQ_PACK_DIR} ${ZQ_AUTHORING_DIR}
+    COMMAND zq_authoring ${ZQ_PACK_DIR} ${ZQ_AUTHORING_DIR} ${ZQ_ASSETS_SRC}/fonts/pixelfont.pix
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${ZQ_PICTURE_OUTPUTS} ${ZQ_MAP_FILES} zq_authoring
+    DEPENDS ${ZQ_PICTURE_OUTPUTS} ${ZQ_MAP_FILES} ${ZQ_ASSETS_SRC}/fonts/pixelfont.pix zq_authoring
     COMMENT "Making the stage editor's templates and object pictures" VERBATIM)
   add_custom_target(pack_authoring DEPENDS ${stamp})
   add_dependencies(content_pack pack_authoring)
