@@ -246,7 +246,10 @@ private:
         }
         bool present = false;
         const std::string overlay = property("SPLAYER", present);
-        const std::string stage = fs::path(file_).stem().string();
+        // An author's map may name the stage it is played as.
+        bool named = false;
+        const std::string asStage = property("STAGE", named);
+        const std::string stage = !asStage.empty() ? asStage : fs::path(file_).stem().string();
         const bool darkStage = kDarkStages.count(stage) > 0;
         std::map<std::string, int> counts;
         std::size_t index = 0;
