@@ -10,6 +10,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,7 +40,11 @@ bool replaceIfChanged(const fs::path& made, const fs::path& target, std::string&
     return !ec;
 }
 
-fs::path partFile(const fs::path& target) { return target.string() + ".part"; }
+// Written first under a name of this process's own, so that two builds writing the project at once
+// never write into one file.
+fs::path partFile(const fs::path& target) {
+    return target.parent_path() / (".part-" + std::to_string(::getpid()) + "-" + target.filename().string());
+}
 
 // An event of the map's "event" group: its name, rectangle (none for a point) and properties.
 struct EventTemplate {
@@ -112,8 +118,8 @@ bool EditorFiles::writeText(const std::string& relative, const std::string& text
 bool EditorFiles::writePicture(const std::string& relative, const pixelart::Image& picture,
                                std::string& error) {
     const fs::path target = fs::path(outDir_) / relative;
-    // Written as a PNG under its own name first: the picture writer goes by the extension.
-    const fs::path part = target.parent_path() / (".part-" + target.filename().string());
+    // The part file keeps the extension: the picture writer goes by it.
+    const fs::path part = partFile(target);
     if (!pixelart::savePng(picture, part.string(), error)) return false;
     return replaceIfChanged(part, target, error);
 }
