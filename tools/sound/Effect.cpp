@@ -1,9 +1,11 @@
 #include "Effect.h"
 
+#include "SoundLevels.h"
 #include "SoundText.h"
 #include "Voice.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace soundgen {
 
@@ -24,7 +26,6 @@ bool loadEffect(const std::string& path, Sound& out, std::string& error) {
         error = path + ": " + error;
         return false;
     }
-    double gain = 1.0;
     std::vector<Placed> voices;
     for (const auto& line : lines) {
         auto fail = [&](const std::string& why) {
@@ -32,18 +33,19 @@ bool loadEffect(const std::string& path, Sound& out, std::string& error) {
             return false;
         };
         const std::string& what = line.words[0];
-        if (what == "rate" || what == "gain" || what == "bitrate") {
+        if (what == "level") {
             auto v = line.words.size() == 2 ? parseNumber(line.words[1]) : std::nullopt;
-            if (!v || *v <= 0) return fail(what + " wants one positive number");
-            if (what == "rate")
-                out.rate = static_cast<int>(*v);
-            else if (what == "gain")
-                gain = *v;
-            else
-                out.bitrate = static_cast<int>(*v);
+            if (!v || std::fabs(*v) > kEffectLevels)
+                return fail("level wants dB from -" + std::to_string(static_cast<int>(kEffectLevels)) +
+                            " to " + std::to_string(static_cast<int>(kEffectLevels)));
+            out.level = *v;
             continue;
         }
-        if (what != "voice") return fail("unknown line \"" + what + "\" (voice, rate, gain, bitrate)");
+        if (auto storage = takeStorageLine(line.words, out, error)) {
+            if (!*storage) return fail(error);
+            continue;
+        }
+        if (what != "voice") return fail("unknown line \"" + what + "\" (voice, level, rate, bitrate)");
         std::map<std::string, std::string> keys;
         if (!splitKeyValues(line.words, 1, keys, error)) return fail(error);
         Placed p;
@@ -77,10 +79,6 @@ bool loadEffect(const std::string& path, Sound& out, std::string& error) {
     for (const auto& p : voices)
         renderVoice(p.voice, p.hz, p.length, out.rate, out.samples,
                     static_cast<std::size_t>(p.start * out.rate), false);
-    if (float peak = applyGain(out, gain); peak > 1.0f) {
-        error = path + ": clips (peak " + std::to_string(peak) + "); lower the volumes or the gain";
-        return false;
-    }
     return true;
 }
 

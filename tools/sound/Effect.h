@@ -8,7 +8,8 @@ namespace soundgen {
 
 // A sound effect source: a few voices mixed, each line
 //     voice start=SECONDS length=SECONDS pitch=NOTE|HZ <voice keys>
-// plus optional "rate HZ", "gain G" and "bitrate KBPS" lines. False with "file:line: reason".
+// plus optional "level DB" (from the pack's loudness for effects), "rate HZ" and "bitrate KBPS" lines. False
+// with "file:line: reason".
 bool loadEffect(const std::string& path, Sound& out, std::string& error);
 
 } // namespace soundgen

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace soundgen {
 
@@ -76,10 +77,16 @@ bool writeMp3(const Sound& sound, const std::string& path, std::string& error) {
                 std::to_string(sound.bitrate) + " kbit/s";
         return false;
     }
-    const int n = static_cast<int>(sound.samples.size());
+    // The encoder scales what it is given (by 0.95 for mono, whatever is asked before it starts);
+    // the samples go in scaled the other way, so that the file decodes at the level synthesised.
+    const float undo = 1.0f / lame_get_scale(gf.get());
+    std::vector<float> input(sound.samples);
+    for (float& v : input)
+        v *= undo;
+    const int n = static_cast<int>(input.size());
     std::string bytes(static_cast<std::size_t>(1.25 * n + 7200 + 4096), '\0');
     auto* buf = reinterpret_cast<unsigned char*>(bytes.data());
-    int used = lame_encode_buffer_ieee_float(gf.get(), sound.samples.data(), nullptr, n, buf,
+    int used = lame_encode_buffer_ieee_float(gf.get(), input.data(), nullptr, n, buf,
                                              static_cast<int>(bytes.size()));
     if (used < 0) {
         error = path + ": MP3 encoding failed (" + std::to_string(used) + ")";

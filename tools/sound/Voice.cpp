@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <sstream>
 
 namespace soundgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-// Below this an envelope edge clicks audibly.
-constexpr double kShortestEdge = 0.0015;
+// Below this an envelope edge clicks audibly: a fade of a full-level note over fewer samples is
+// steeper than the wave it fades.
+constexpr double kShortestEdge = 0.003;
+// How long an arpeggio takes to slide from one step to the next (seconds); short enough to be
+// heard as a step.
+constexpr double kArpeggioGlide = 0.002;
 
 bool takeNumber(std::map<std::string, std::string>& keys, const char* key, double& out, double lo, double hi,
                 std::string& error) {
@@ -48,31 +52,28 @@ bool takeList(std::map<std::string, std::string>& keys, const char* key, std::ve
     return true;
 }
 
-// Removes the step of a naive sawtooth or square edge (polynomial band-limited step), which keeps
-// high notes from aliasing into harsh noise.
-double edgeCorrection(double t, double dt) {
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0;
-    }
-    if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
-        return t * t + t + t + 1.0;
-    }
-    return 0.0;
-}
+// A raised-cosine edge from 0 to 1 as `x` goes from 0 to 1: unlike a straight ramp it starts and
+// ends without a corner, so the start and end of a note do not click.
+double smoothEdge(double x) { return 0.5 - 0.5 * std::cos(std::numbers::pi * std::clamp(x, 0.0, 1.0)); }
 
 double envelope(const Voice& v, double t, double hold) {
-    double attack = std::max(v.attack, kShortestEdge);
+    const double attack = std::max(v.attack, kShortestEdge);
     auto held = [&](double s) {
-        if (s < attack) return s / attack;
+        if (s < attack) return smoothEdge(s / attack);
         if (s < attack + v.decay) return 1.0 - (1.0 - v.sustain) * (s - attack) / v.decay;
         return v.sustain;
     };
     if (t < hold) return held(t);
-    double release = std::max(v.release, kShortestEdge);
-    double r = (t - hold) / release;
-    return r >= 1.0 ? 0.0 : held(hold) * (1.0 - r);
+    const double release = std::max(v.release, kShortestEdge);
+    const double r = (t - hold) / release;
+    return r >= 1.0 ? 0.0 : held(hold) * smoothEdge(1.0 - r);
+}
+
+// The highest pitch the voice reaches above its note, in semitones: its band is set by it.
+double highestBend(const Voice& v) {
+    double top = std::max(v.bend, 0.0);
+    if (!v.arpeggio.empty()) top += std::max(0.0, *std::max_element(v.arpeggio.begin(), v.arpeggio.end()));
+    return top + v.vibratoDepth;
 }
 
 } // namespace
@@ -126,44 +127,39 @@ std::size_t voiceSamples(const Voice& v, double hold, int rate) {
 void renderVoice(const Voice& v, double hz, double hold, int rate, std::vector<float>& out, std::size_t at,
                  bool wrap) {
     const std::size_t count = voiceSamples(v, hold, rate);
-    const double lpA = v.lowpass > 0 ? 1.0 - std::exp(-2.0 * kPi * v.lowpass / rate) : 1.0;
-    const double hpA = v.highpass > 0 ? 1.0 - std::exp(-2.0 * kPi * v.highpass / rate) : 0.0;
-    double phase = 0.0, low = 0.0, highBase = 0.0, noise = 0.0;
+    const double lpA = v.lowpass > 0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * v.lowpass / rate) : 1.0;
+    const double hpA = v.highpass > 0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * v.highpass / rate) : 0.0;
+    const bool gliding = v.bend != 0.0 || !v.arpeggio.empty() || v.vibratoDepth > 0;
+    const WaveTable* table =
+        v.wave == Wave::Noise
+            ? nullptr
+            : &WaveTable::forNote(v.wave, v.duty, hz * std::exp2(highestBend(v) / 12.0), rate);
+    double phase = WaveTable::startPhase(v.wave, v.duty), low = 0.0, highBase = 0.0;
+    double dt = std::min(hz / rate, 0.5);
     uint32_t rng = v.seed;
     auto nextNoise = [&rng] {
         rng = rng * 1664525u + 1013904223u;
         return static_cast<double>(rng >> 8) / static_cast<double>(1u << 23) - 1.0;
     };
-    noise = nextNoise();
+    double noise = nextNoise();
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / rate;
-        double semis = v.bend * std::min(hold > 0 ? t / hold : 1.0, 1.0);
-        if (!v.arpeggio.empty()) {
-            auto k = std::min(static_cast<std::size_t>(t / v.step), v.arpeggio.size() - 1);
-            semis += v.arpeggio[k];
+        if (gliding) {
+            double semis = v.bend * std::min(hold > 0 ? t / hold : 1.0, 1.0);
+            if (!v.arpeggio.empty()) {
+                auto k = std::min(static_cast<std::size_t>(t / v.step), v.arpeggio.size() - 1);
+                semis += v.arpeggio[k];
+                // Each step glides in over kArpeggioGlide: a sudden jump of every partial splashes
+                // across the whole band.
+                const double into = t - static_cast<double>(k) * v.step;
+                if (k > 0 && into < kArpeggioGlide)
+                    semis -= (v.arpeggio[k] - v.arpeggio[k - 1]) * (1.0 - smoothEdge(into / kArpeggioGlide));
+            }
+            if (v.vibratoDepth > 0)
+                semis += v.vibratoDepth * std::sin(2.0 * std::numbers::pi * v.vibratoRate * t);
+            dt = std::min(hz * std::exp2(semis / 12.0) / rate, 0.5);
         }
-        if (v.vibratoDepth > 0) semis += v.vibratoDepth * std::sin(2.0 * kPi * v.vibratoRate * t);
-        const double f = hz * std::pow(2.0, semis / 12.0);
-        const double dt = std::min(f / rate, 0.5);
-        double s = 0.0;
-        switch (v.wave) {
-        case Wave::Sine:
-            s = std::sin(2.0 * kPi * phase);
-            break;
-        case Wave::Triangle:
-            s = 4.0 * std::fabs(phase - 0.5) - 1.0;
-            break;
-        case Wave::Saw:
-            s = 2.0 * phase - 1.0 - edgeCorrection(phase, dt);
-            break;
-        case Wave::Square:
-            s = (phase < v.duty ? 1.0 : -1.0) + edgeCorrection(phase, dt) -
-                edgeCorrection(std::fmod(phase + 1.0 - v.duty, 1.0), dt);
-            break;
-        case Wave::Noise:
-            s = noise;
-            break;
-        }
+        double s = table ? table->at(phase) : noise;
         phase += dt;
         if (phase >= 1.0) {
             phase -= 1.0;

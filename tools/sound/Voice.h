@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "WaveTable.h"
+
 namespace soundgen {
 
-enum class Wave { Sine, Square, Triangle, Saw, Noise };
-
-// How one sound is made: an oscillator (or noise), a pitch bend and arpeggio, vibrato, an
+// How one sound is made: a band-limited oscillator (or noise), a pitch bend and arpeggio, vibrato, an
 // attack-decay-sustain-release envelope and two gentle one-pole filters. Times in seconds.
 struct Voice {
     Wave wave = Wave::Square;

@@ -1,6 +1,6 @@
 // Writes one sound of the content pack from its text source:
 //     zq_soundgen SOURCE.sfx|SOURCE.tune OUTPUT.wav|OUTPUT.mp3
-// The output's extension decides its format.
+// The output's extension decides its format; the level is the pack's for music or for effects.
 #include "Effect.h"
 #include "SoundWriter.h"
 #include "Tune.h"
@@ -24,9 +24,14 @@ int main(int argc, char** argv) {
     const std::string source = argv[1], output = argv[2];
     soundgen::Sound sound;
     std::string error;
-    bool ok = endsWith(source, ".tune")  ? soundgen::loadTune(source, sound, error)
+    const bool music = endsWith(source, ".tune");
+    bool ok = music                      ? soundgen::loadTune(source, sound, error)
               : endsWith(source, ".sfx") ? soundgen::loadEffect(source, sound, error)
                                          : (error = source + ": not a .sfx or .tune source", false);
+    if (ok && !soundgen::setLevel(sound, music, error)) {
+        error = source + ": " + error;
+        ok = false;
+    }
     if (ok) {
         if (endsWith(output, ".wav"))
             ok = soundgen::writeWav(sound, output, error);
