@@ -74,42 +74,54 @@ TEST(StageTemplates, EveryKindOfTheFactoryHasATemplateDrawnAsItsPictureAndEveryT
     }
 }
 
+// The project's new-stage map and a stage made from the templates (both saved by the editor): each
+// passes the checker and plays to its clear, and saved again by the editor it plays frame for frame
+// the same.
 TEST(AuthoredStage, AMapMadeFromTheTemplatesPassesTheCheckerPlaysToItsClearAndReturnsToTheTitle) {
-    const std::string check = std::string(ZQ_BUILD_DIR) + "/tools/zq_stagecheck " + ZQ_BUILD_DIR +
-                              "/assets " + quoted(kTemplateStage) + " >/dev/null";
-    EXPECT_EQ(std::system(check.c_str()), 0) << "the stage checker finds fault with " << kTemplateStage;
+    struct Case {
+        fs::path map;
+        std::vector<const char*> kinds; // every object placed from a template is built
+    };
+    const Case cases[] = {
+        {kProject / "new-stage.tmx", {"Zangoal"}},
+        {kTemplateStage, {"Zangoal", "ItemKinoko", "EasyLift", "Hekiga", "Ringo", "LiftX"}},
+    };
+    const bool editorHere = haveProgram("tiled");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map.filename().string());
+        const std::string check = std::string(ZQ_BUILD_DIR) + "/tools/zq_stagecheck " + ZQ_BUILD_DIR +
+                                  "/assets " + quoted(c.map) + " >/dev/null";
+        EXPECT_EQ(std::system(check.c_str()), 0) << "the stage checker finds fault with " << c.map;
 
-    testsupport::TempDir dir("zq-authored");
-    const fs::path right = dir.path() / "right.txt";
-    std::ofstream(right) << "1 press R\n";
-    const std::string args =
-        "--map " + quoted(kTemplateStage) + " --frames 800 --dump-objects --input " + quoted(right);
-    e2e::Run run = e2e::play(args, dir.path().string());
-    ASSERT_EQ(run.exitCode, 0) << run.log;
-    const std::string& first = run.dump.front();
-    EXPECT_EQ(field(first, "nowArea"), "custom");
-    // Every object placed from a template is built, the lifts last, and the hero stands on the start.
-    for (const char* kind : {"Zangoal", "ItemKinoko", "EasyLift", "Hekiga", "Ringo", "LiftX"})
-        EXPECT_NE(first.find(std::string("\"kind\":\"") + kind + "\""), std::string::npos) << kind;
-    EXPECT_EQ(field(first, "x"), "115");
-    const int cleared = e2e::firstWhere(
-        run.dump, [](const std::string& r) { return field(r, "scene") == "ClearSceneLayer"; });
-    ASSERT_GT(cleared, 0) << "the goal does not clear the stage";
-    EXPECT_EQ(field(run.dump.back(), "scene"), "TitleSceneLayer") << "a custom stage ends at the title";
-    EXPECT_EQ(intField(run.dump.back(), "deathCount"), 0);
+        testsupport::TempDir dir("zq-authored");
+        const fs::path right = dir.path() / "right.txt";
+        std::ofstream(right) << "1 press R\n";
+        const std::string rest = " --frames 800 --dump-objects --input " + quoted(right);
+        e2e::Run run = e2e::play("--map " + quoted(c.map) + rest, dir.path().string());
+        ASSERT_EQ(run.exitCode, 0) << run.log;
+        const std::string& first = run.dump.front();
+        EXPECT_EQ(field(first, "nowArea"), "custom");
+        for (const char* kind : c.kinds)
+            EXPECT_NE(first.find(std::string("\"kind\":\"") + kind + "\""), std::string::npos) << kind;
+        EXPECT_EQ(intField(first, "objects"), static_cast<int>(c.kinds.size()));
+        EXPECT_EQ(field(first, "x"), "115") << "the hero stands on the start";
+        const int cleared = e2e::firstWhere(
+            run.dump, [](const std::string& r) { return field(r, "scene") == "ClearSceneLayer"; });
+        ASSERT_GT(cleared, 0) << "the goal does not clear the stage";
+        EXPECT_EQ(field(run.dump.back(), "scene"), "TitleSceneLayer") << "a custom stage ends at the title";
+        EXPECT_EQ(intField(run.dump.back(), "deathCount"), 0);
 
-    // Saved again by the editor (into another folder, so that every path it writes is rewritten),
-    // the stage plays frame for frame the same.
-    if (!haveProgram("tiled")) GTEST_SKIP() << "the map editor (system package tiled) is not installed";
-    const fs::path resaved = dir.path() / "resaved.tmx";
-    ASSERT_EQ(editor("tiled --export-map " + quoted(kTemplateStage) + " " + quoted(resaved)), 0);
-    testsupport::TempDir again("zq-authored-again");
-    std::string resavedArgs = args;
-    resavedArgs.replace(resavedArgs.find(quoted(kTemplateStage)), quoted(kTemplateStage).size(),
-                        quoted(resaved));
-    e2e::Run replay = e2e::play(resavedArgs, again.path().string());
-    ASSERT_EQ(replay.exitCode, 0) << replay.log;
-    EXPECT_EQ(replay.dump, run.dump);
+        // Into another folder, so that every path the editor writes is rewritten.
+        if (!editorHere) continue;
+        const fs::path resaved = dir.path() / "resaved.tmx";
+        ASSERT_EQ(editor("tiled --export-map " + quoted(c.map) + " " + quoted(resaved)), 0);
+        testsupport::TempDir again("zq-authored-again");
+        e2e::Run replay = e2e::play("--map " + quoted(resaved) + rest, again.path().string());
+        ASSERT_EQ(replay.exitCode, 0) << replay.log;
+        EXPECT_EQ(replay.dump, run.dump);
+    }
+    if (!editorHere)
+        GTEST_SKIP() << "the map editor (system package tiled) is not installed to save them again";
 }
 
 // The editor's "Check stage" tells each finding with where the editor shows the object.
