@@ -158,13 +158,22 @@ bool EditorFiles::writeObjects(const std::vector<Kind>& kinds, std::string& erro
     }
     tsx << "</tileset>\n";
     if (!writeText("objects.tsx", tsx.str(), error) || !writeEventTemplates(written, error)) return false;
-    // A kind the factory no longer has leaves no template behind.
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(outDir_) / "templates", ec))
-        if (entry.path().extension() == ".tx" &&
-            std::find(written.begin(), written.end(), entry.path().filename().string()) == written.end())
-            fs::remove(entry.path(), ec);
+    // A kind the factory no longer has leaves no template or picture behind.
+    std::vector<std::string> pictures;
+    for (const Kind& k : kinds)
+        pictures.push_back(k.name + ".png");
+    removeAllBut(fs::path(outDir_) / "templates", ".tx", written);
+    removeAllBut(fs::path(outDir_) / "objects", ".png", pictures);
     return true;
+}
+
+void EditorFiles::removeAllBut(const fs::path& dir, const std::string& extension,
+                               const std::vector<std::string>& kept) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == extension &&
+            std::find(kept.begin(), kept.end(), entry.path().filename().string()) == kept.end())
+            fs::remove(entry.path(), ec);
 }
 
 bool EditorFiles::writeEventTemplates(std::vector<std::string>& written, std::string& error) {
