@@ -35,13 +35,14 @@ public:
         return writeText(relative, text, error);
     }
 
+    // Removes the files of `extension` in `dir` but those named in `kept`: what the game no longer has.
+    static void removeAllBut(const std::filesystem::path& dir, const std::string& extension,
+                             const std::vector<std::string>& kept);
+
 private:
     bool writeText(const std::string& relative, const std::string& text, std::string& error);
     bool writePicture(const std::string& relative, const pixelart::Image& picture, std::string& error);
     bool writeEventTemplates(std::vector<std::string>& written, std::string& error);
-    // Files of `extension` in `dir` but those named in `kept`.
-    static void removeAllBut(const std::filesystem::path& dir, const std::string& extension,
-                             const std::vector<std::string>& kept);
 
     std::string outDir_;
 };

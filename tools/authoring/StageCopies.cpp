@@ -29,8 +29,12 @@ bool StageCopies::write(std::string& error) const {
         return false;
     }
     std::sort(maps.begin(), maps.end());
-    for (const fs::path& map : maps)
+    std::vector<std::string> names;
+    for (const fs::path& map : maps) {
         if (!copy(map.string(), error)) return false;
+        names.push_back(map.filename().string());
+    }
+    EditorFiles::removeAllBut(fs::path(projectDir_) / kStagesDir, ".tmx", names);
     return true;
 }
 
