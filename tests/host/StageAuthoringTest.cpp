@@ -65,13 +65,18 @@ TEST(StageTemplates, EveryKindOfTheFactoryHasATemplateDrawnAsItsPictureAndEveryT
             << "param1 is there exactly when the kind reads it";
     }
     EXPECT_EQ(kinds.size(), 77u);
+    // Every template the build made (it notes them; an author's own beside them are not its).
     const std::set<std::string> events = {"start", "move", "death", "warp", "clear"};
-    for (const auto& entry : fs::directory_iterator(kProject / "templates")) {
-        const std::string name = entry.path().stem().string();
+    std::ifstream made(kProject / ".made-by-the-build");
+    int templates = 0;
+    for (std::string line; std::getline(made, line);) {
+        if (line.rfind("templates/", 0) != 0) continue;
+        ++templates;
+        const std::string name = fs::path(line).stem().string();
         const bool isEvent = name.rfind("event-", 0) == 0 && events.count(name.substr(6));
-        EXPECT_TRUE(isEvent || kinds.count(name))
-            << entry.path().filename() << " names no kind of the factory";
+        EXPECT_TRUE(isEvent || kinds.count(name)) << line << " names no kind of the factory";
     }
+    EXPECT_EQ(templates, 77 + 5);
 }
 
 // The project's new-stage map and a stage made from the templates (both saved by the editor): each

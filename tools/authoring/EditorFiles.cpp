@@ -20,6 +20,8 @@ namespace {
 constexpr const char* kFormat = "version=\"1.8\" tiledversion=\"1.8.2\"";
 constexpr int kCellPixels = 50;
 constexpr const char* kEventTemplatePrefix = "event-";
+// The files the last run wrote, one to a line, relative to the project folder.
+constexpr const char* kManifest = ".made-by-the-build";
 
 using xmltext::escaped;
 
@@ -101,6 +103,7 @@ std::string propertyLine(const std::string& name, const std::string& typedValue)
 std::string EditorFiles::templateFile(const std::string& kind) { return "templates/" + kind + ".tx"; }
 
 bool EditorFiles::writeText(const std::string& relative, const std::string& text, std::string& error) {
+    written_.push_back(relative);
     const fs::path target = fs::path(outDir_) / relative;
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
@@ -117,6 +120,7 @@ bool EditorFiles::writeText(const std::string& relative, const std::string& text
 
 bool EditorFiles::writePicture(const std::string& relative, const pixelart::Image& picture,
                                std::string& error) {
+    written_.push_back(relative);
     const fs::path target = fs::path(outDir_) / relative;
     // The part file keeps the extension: the picture writer goes by it.
     const fs::path part = partFile(target);
@@ -133,7 +137,6 @@ bool EditorFiles::writeObjects(const std::vector<Kind>& kinds, std::string& erro
         << "<tileset " << kFormat << " name=\"objects\" tilewidth=\"" << widest << "\" tileheight=\""
         << tallest << "\" tilecount=\"" << kinds.size() << "\" columns=\"0\" objectalignment=\"center\">\n"
         << " <grid orientation=\"orthogonal\" width=\"1\" height=\"1\"/>\n";
-    std::vector<std::string> written;
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const Kind& k = kinds[i];
         const std::string picture = "objects/" + k.name + ".png";
@@ -154,29 +157,27 @@ bool EditorFiles::writeObjects(const std::vector<Kind>& kinds, std::string& erro
             tx << propertyLine(name, "string:" + value);
         tx << "  </properties>\n </object>\n</template>\n";
         if (!writeText(templateFile(k.name), tx.str(), error)) return false;
-        written.push_back(k.name + ".tx");
     }
     tsx << "</tileset>\n";
-    if (!writeText("objects.tsx", tsx.str(), error) || !writeEventTemplates(written, error)) return false;
-    // A kind the factory no longer has leaves no template or picture behind.
-    std::vector<std::string> pictures;
-    for (const Kind& k : kinds)
-        pictures.push_back(k.name + ".png");
-    removeAllBut(fs::path(outDir_) / "templates", ".tx", written);
-    removeAllBut(fs::path(outDir_) / "objects", ".png", pictures);
+    if (!writeText("objects.tsx", tsx.str(), error) || !writeEventTemplates(error)) return false;
     return true;
 }
 
-void EditorFiles::removeAllBut(const fs::path& dir, const std::string& extension,
-                               const std::vector<std::string>& kept) {
+bool EditorFiles::finish(std::string& error) {
+    const fs::path manifest = fs::path(outDir_) / kManifest;
+    std::ifstream before(manifest);
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.path().extension() == extension &&
-            std::find(kept.begin(), kept.end(), entry.path().filename().string()) == kept.end())
-            fs::remove(entry.path(), ec);
+    for (std::string line; std::getline(before, line);)
+        if (!line.empty() && std::find(written_.begin(), written_.end(), line) == written_.end())
+            fs::remove(fs::path(outDir_) / line, ec);
+    std::string list;
+    for (const std::string& file : written_)
+        list += file + "\n";
+    written_.clear();
+    return writeText(kManifest, list, error);
 }
 
-bool EditorFiles::writeEventTemplates(std::vector<std::string>& written, std::string& error) {
+bool EditorFiles::writeEventTemplates(std::string& error) {
     for (const EventTemplate& e : eventTemplates()) {
         std::ostringstream tx;
         tx << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n <object name=\"" << e.name
@@ -188,7 +189,6 @@ bool EditorFiles::writeEventTemplates(std::vector<std::string>& written, std::st
         tx << "  </properties>\n" << (e.width > 0 ? "" : "  <point/>\n") << " </object>\n</template>\n";
         const std::string file = std::string(kEventTemplatePrefix) + e.name + ".tx";
         if (!writeText("templates/" + file, tx.str(), error)) return false;
-        written.push_back(file);
     }
     return true;
 }

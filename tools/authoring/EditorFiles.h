@@ -2,7 +2,6 @@
 
 #include "Image.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@ public:
     };
 
     // objects.tsx, objects/KIND.png and templates/KIND.tx for every kind, in this order, and the event
-    // templates; templates of kinds that are gone are removed. False with the reason.
+    // templates. False with the reason.
     bool writeObjects(const std::vector<Kind>& kinds, std::string& error);
     // tiles/NAME.tsx and tiles/NAME.png for every tile sheet (a PNG of 50-pixel cells) in `mapDir`.
     bool writeTileSheets(const std::string& mapDir, std::string& error);
@@ -35,14 +34,15 @@ public:
         return writeText(relative, text, error);
     }
 
-    // Removes the files of `extension` in `dir` but those named in `kept`: what the game no longer has.
-    static void removeAllBut(const std::filesystem::path& dir, const std::string& extension,
-                             const std::vector<std::string>& kept);
+    // Removes what the last run wrote and this one did not (a kind or a stage the game no longer
+    // has), and notes what this one wrote. Files the author put into the project are never touched.
+    bool finish(std::string& error);
 
 private:
     bool writeText(const std::string& relative, const std::string& text, std::string& error);
     bool writePicture(const std::string& relative, const pixelart::Image& picture, std::string& error);
-    bool writeEventTemplates(std::vector<std::string>& written, std::string& error);
+    bool writeEventTemplates(std::string& error);
 
     std::string outDir_;
+    std::vector<std::string> written_; // relative to outDir_
 };

@@ -29,12 +29,8 @@ bool StageCopies::write(std::string& error) const {
         return false;
     }
     std::sort(maps.begin(), maps.end());
-    std::vector<std::string> names;
-    for (const fs::path& map : maps) {
+    for (const fs::path& map : maps)
         if (!copy(map.string(), error)) return false;
-        names.push_back(map.filename().string());
-    }
-    EditorFiles::removeAllBut(fs::path(projectDir_) / kStagesDir, ".tmx", names);
     return true;
 }
 
@@ -72,6 +68,5 @@ bool StageCopies::copy(const std::string& mapPath, std::string& error) const {
     }
     std::ostringstream text;
     doc.save(text, " ");
-    return EditorFiles(projectDir_)
-        .writeFile(std::string(kStagesDir) + "/" + stage + ".tmx", text.str(), error);
+    return files_.writeFile(std::string(kStagesDir) + "/" + stage + ".tmx", text.str(), error);
 }

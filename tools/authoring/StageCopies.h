@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorFiles.h"
+
 #include <string>
 
 // The editor's copies of the pack's stage maps (stages/N-M.tmx in the project): the same map with
@@ -9,8 +11,7 @@
 // point, as the pack's point objects do.
 class StageCopies {
 public:
-    StageCopies(std::string mapDir, std::string projectDir)
-        : mapDir_(std::move(mapDir)), projectDir_(std::move(projectDir)) {}
+    StageCopies(std::string mapDir, EditorFiles& files) : mapDir_(std::move(mapDir)), files_(files) {}
 
     // Every stage map of the pack (not the world map); false with the reason.
     bool write(std::string& error) const;
@@ -18,5 +19,6 @@ public:
 private:
     bool copy(const std::string& mapPath, std::string& error) const;
 
-    std::string mapDir_, projectDir_;
+    std::string mapDir_;
+    EditorFiles& files_;
 };

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     }
     EditorFiles files(argv[2]);
     if (!files.writeObjects(kinds, error) || !files.writeTileSheets(packDir + "/map-2x", error) ||
-        !StageCopies(packDir + "/map-2x", argv[2]).write(error))
+        !StageCopies(packDir + "/map-2x", files).write(error) || !files.finish(error))
         return fail(error);
     return 0;
 }
