@@ -5,9 +5,11 @@
 #include "XmlText.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include <unistd.h>
@@ -20,7 +22,7 @@ namespace {
 constexpr const char* kFormat = "version=\"1.8\" tiledversion=\"1.8.2\"";
 constexpr int kCellPixels = 50;
 constexpr const char* kEventTemplatePrefix = "event-";
-// The files the last run wrote, one to a line, relative to the project folder.
+// The files the last run wrote, one to a line as "HASH PATH", the path relative to the project folder.
 constexpr const char* kManifest = ".made-by-the-build";
 
 using xmltext::escaped;
@@ -30,16 +32,12 @@ std::string readAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Moves `made` over `target` unless they hold the same bytes.
-bool replaceIfChanged(const fs::path& made, const fs::path& target, std::string& error) {
-    std::error_code ec;
-    if (fs::exists(target, ec) && readAll(made) == readAll(target)) {
-        fs::remove(made, ec);
-        return true;
-    }
-    fs::rename(made, target, ec);
-    if (ec) error = "cannot write " + target.string() + ": " + ec.message();
-    return !ec;
+// FNV-1a of a file's bytes: how the build knows a file is still the one it made.
+uint64_t hashOf(const std::string& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
 }
 
 // Written first under a name of this process's own, so that two builds writing the project at once
@@ -102,8 +100,14 @@ std::string propertyLine(const std::string& name, const std::string& typedValue)
 
 std::string EditorFiles::templateFile(const std::string& kind) { return "templates/" + kind + ".tx"; }
 
+EditorFiles::EditorFiles(std::string outDir) : outDir_(std::move(outDir)) {
+    std::ifstream before(fs::path(outDir_) / kManifest);
+    uint64_t hash = 0;
+    for (std::string path; before >> hash && std::getline(before >> std::ws, path);)
+        made_[path] = hash;
+}
+
 bool EditorFiles::writeText(const std::string& relative, const std::string& text, std::string& error) {
-    written_.push_back(relative);
     const fs::path target = fs::path(outDir_) / relative;
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
@@ -115,17 +119,48 @@ bool EditorFiles::writeText(const std::string& relative, const std::string& text
             return false;
         }
     }
-    return replaceIfChanged(partFile(target), target, error);
+    return place(relative, partFile(target), error);
 }
 
 bool EditorFiles::writePicture(const std::string& relative, const pixelart::Image& picture,
                                std::string& error) {
-    written_.push_back(relative);
     const fs::path target = fs::path(outDir_) / relative;
     // The part file keeps the extension: the picture writer goes by it.
     const fs::path part = partFile(target);
     if (!pixelart::savePng(picture, part.string(), error)) return false;
-    return replaceIfChanged(part, target, error);
+    return place(relative, part, error);
+}
+
+bool EditorFiles::place(const std::string& relative, const fs::path& part, std::string& error) {
+    const fs::path target = fs::path(outDir_) / relative;
+    const std::string bytes = readAll(part);
+    std::error_code ec;
+    if (fs::exists(target, ec)) {
+        const std::string now = readAll(target);
+        auto before = made_.find(relative);
+        if (before != made_.end() && hashOf(now) != before->second) {
+            // Changed in the editor since the build made it: it is the author's now.
+            fs::remove(part, ec);
+            std::fprintf(stderr,
+                         "zq_authoring: %s was changed since the build made it; it is kept (remove it "
+                         "to have it made again)\n",
+                         target.string().c_str());
+            written_.push_back({relative, before->second});
+            return true;
+        }
+        if (now == bytes) {
+            fs::remove(part, ec);
+            written_.push_back({relative, hashOf(bytes)});
+            return true;
+        }
+    }
+    fs::rename(part, target, ec);
+    if (ec) {
+        error = "cannot write " + target.string() + ": " + ec.message();
+        return false;
+    }
+    written_.push_back({relative, hashOf(bytes)});
+    return true;
 }
 
 bool EditorFiles::writeObjects(const std::vector<Kind>& kinds, std::string& error) {
@@ -164,17 +199,20 @@ bool EditorFiles::writeObjects(const std::vector<Kind>& kinds, std::string& erro
 }
 
 bool EditorFiles::finish(std::string& error) {
-    const fs::path manifest = fs::path(outDir_) / kManifest;
-    std::ifstream before(manifest);
+    std::map<std::string, uint64_t> now(written_.begin(), written_.end());
     std::error_code ec;
-    for (std::string line; std::getline(before, line);)
-        if (!line.empty() && std::find(written_.begin(), written_.end(), line) == written_.end())
-            fs::remove(fs::path(outDir_) / line, ec);
-    std::string list;
-    for (const std::string& file : written_)
-        list += file + "\n";
+    for (const auto& [path, hash] : made_) {
+        const fs::path file = fs::path(outDir_) / path;
+        // Gone from the game, and not changed since it was made.
+        if (!now.count(path) && fs::exists(file, ec) && hashOf(readAll(file)) == hash) fs::remove(file, ec);
+    }
+    std::ofstream list(fs::path(outDir_) / kManifest, std::ios::trunc);
+    for (const auto& [path, hash] : now)
+        list << hash << ' ' << path << '\n';
+    if (!list) error = "cannot write " + (fs::path(outDir_) / kManifest).string();
     written_.clear();
-    return writeText(kManifest, list, error);
+    made_ = std::move(now);
+    return static_cast<bool>(list);
 }
 
 bool EditorFiles::writeEventTemplates(std::string& error) {

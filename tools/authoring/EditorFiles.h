@@ -2,6 +2,9 @@
 
 #include "Image.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,7 +14,8 @@
 // that an editor (or a second build) never reads half a file.
 class EditorFiles {
 public:
-    explicit EditorFiles(std::string outDir) : outDir_(std::move(outDir)) {}
+    // Reads what the last run made in `outDir`.
+    explicit EditorFiles(std::string outDir);
 
     struct Kind {
         std::string name;
@@ -34,8 +38,9 @@ public:
         return writeText(relative, text, error);
     }
 
-    // Removes what the last run wrote and this one did not (a kind or a stage the game no longer
-    // has), and notes what this one wrote. Files the author put into the project are never touched.
+    // Removes what the last run made and this one did not (a kind or a stage the game no longer
+    // has), and notes what this one made. Files the author put into the project, or changed since
+    // the build made them, are never touched.
     bool finish(std::string& error);
 
 private:
@@ -43,6 +48,11 @@ private:
     bool writePicture(const std::string& relative, const pixelart::Image& picture, std::string& error);
     bool writeEventTemplates(std::string& error);
 
+    // Puts the part file in the place of `relative`, unless it holds the same bytes or the author
+    // changed the file since the build made it.
+    bool place(const std::string& relative, const std::filesystem::path& part, std::string& error);
+
     std::string outDir_;
-    std::vector<std::string> written_; // relative to outDir_
+    std::map<std::string, uint64_t> made_;                  // by the last run: path, hash
+    std::vector<std::pair<std::string, uint64_t>> written_; // by this run
 };
