@@ -65,11 +65,13 @@ TEST(StageTemplates, EveryKindOfTheFactoryHasATemplateDrawnAsItsPictureAndEveryT
             << "param1 is there exactly when the kind reads it";
     }
     EXPECT_EQ(kinds.size(), 77u);
-    // Every template the build made (it notes them; an author's own beside them are not its).
+    // Every template the build made (it notes each as "HASH PATH"; an author's own beside them are
+    // not its).
     const std::set<std::string> events = {"start", "move", "death", "warp", "clear"};
     std::ifstream made(kProject / ".made-by-the-build");
     int templates = 0;
-    for (std::string line; std::getline(made, line);) {
+    std::string hash;
+    for (std::string line; made >> hash && std::getline(made >> std::ws, line);) {
         if (line.rfind("templates/", 0) != 0) continue;
         ++templates;
         const std::string name = fs::path(line).stem().string();
