@@ -1,5 +1,6 @@
 #include "GameSceneLayer.h"
 
+#include "Attempts/AttemptRecorder.h"
 #include "BlindLayer.h"
 #include "ControlLayer.h"
 #include "EnemyData/Enemy.h"
@@ -130,6 +131,7 @@ void GameSceneLayer::onEnter() {
     addPad();
     startMusic();
     built_ = true;
+    attempts = std::make_unique<AttemptRecorder>(*this);
     schedule(ENGINE_SCHEDULE(GameSceneLayer::gameloop));
     if (!hasStart_) {
         // Nowhere to stand: the hero falls out of the stage at once, as from a pit.
@@ -363,13 +365,16 @@ void GameSceneLayer::gameloop(float) {
         pass_.emplace_back(static_cast<Enemy*>(entry.get()));
     for (auto it = pass_.rbegin(); it != pass_.rend(); ++it) {
         Enemy* object = it->get();
+        objectInTurn = object;
         object->loop();
         if (object->state == Enemy::kGone) objects->removeObject(object);
     }
+    objectInTurn = nullptr;
     pass_.clear();
 
     writePosition();
     scrollBackgrounds();
+    if (attempts) attempts->frameEnded(*hero);
 }
 
 void GameSceneLayer::scrollBackgrounds() {
@@ -437,6 +442,7 @@ void GameSceneLayer::addBlindCell(const engine::Vec2& mapPoint) {
 
 void GameSceneLayer::onExit() {
     Layer::onExit();
+    if (attempts) attempts->stageLeft();
     objects = nullptr;
     if (diedExit == 1) showMissInterstitialIfDue();
     GameManager::sharedManager()->gameScene.clearIf(this);

@@ -6,9 +6,11 @@
 #include "engine/TMXTiledMap.h"
 #include "engine/Value.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class AttemptRecorder;
 class BlindLayer;
 class ControlLayer;
 class Enemy;
@@ -99,6 +101,10 @@ public:
     engine::LabelBMFont* lifeLabel = nullptr; // a child of the heads-up display
     int diedExit = 0;
     engine::RefPtr<ControlLayer> controlLayer;
+    // Keeps this attempt at the stage; it only reads the game.
+    std::unique_ptr<AttemptRecorder> attempts;
+    // The object whose loop runs now, null outside the objects' pass: what kills the hero in its turn.
+    Enemy* objectInTurn = nullptr;
 
     // The banner picture for a stage name: the digit at index 2 (the stage number of "2-3"), odd
     // or even; a name too short to hold it, or any other character, counts as 0.

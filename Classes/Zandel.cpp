@@ -1,5 +1,7 @@
 #include "Zandel.h"
 
+#include "Attempts/AttemptRecorder.h"
+
 #include "EnemyData/Enemy.h"
 #include "GameManager.h"
 #include "GameSceneLayer.h"
@@ -439,9 +441,10 @@ void Zandel::warp(const std::string& stage) {
     stop();
     // The stage scene's areaName is this same text: both now name the stage to come. The music
     // plays on into it.
+    endAttempt(AttemptOutcome::Warp);
     GameManager::sharedManager()->nowArea->setString(stage);
     if (engine::Scene* next = SceneFactory::warp())
-        engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kWarpFadeSeconds, next));
+        leaveCleared(engine::TransitionFade::create(kWarpFadeSeconds, next));
 }
 
 void Zandel::clear(int stage) {
@@ -462,8 +465,20 @@ void Zandel::clear(int stage) {
         gm->clearStageEasy = stage;
         gm->newlyCleared = 1;
     }
+    endAttempt(AttemptOutcome::Clear);
     if (engine::Scene* next = SceneFactory::clear())
-        engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kClearFadeSeconds, next));
+        leaveCleared(engine::TransitionFade::create(kClearFadeSeconds, next));
+}
+
+void Zandel::endAttempt(AttemptOutcome outcome, int deathKind) {
+    auto* stage = dynamic_cast<GameSceneLayer*>(getParent());
+    if (stage && stage->attempts) stage->attempts->stageEnded(*this, outcome, deathKind);
+}
+
+void Zandel::leaveCleared(engine::Scene* transition) {
+    auto* stage = dynamic_cast<GameSceneLayer*>(getParent());
+    if (stage && stage->attempts && stage->attempts->leaveAfterTheatre(transition)) return;
+    engine::Director::getInstance().replaceScene(transition);
 }
 
 void Zandel::retire() {
@@ -471,6 +486,7 @@ void Zandel::retire() {
     stop();
     audio().stopBackgroundMusic();
     GameManager::sharedManager()->bgmStarted = 0;
+    endAttempt(AttemptOutcome::Retire);
     // Not a death: nothing is counted and no interstitial follows.
     if (capturesRetireScreen()) NativeUtility::saveScreenShot();
     if (engine::Scene* next = SceneFactory::miss())
@@ -511,6 +527,7 @@ void Zandel::dead(int kind) {
             setDisplayFrame(frame);
         runAction(uprightTurn(360));
     }
+    endAttempt(AttemptOutcome::Death, kind);
     // The hero's own timer: it runs on after the stage loop has stopped.
     scheduleOnce(ENGINE_SCHEDULE(Zandel::deadTransition), kDeathDelaySeconds);
 }

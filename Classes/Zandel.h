@@ -13,6 +13,10 @@
 
 class Enemy;
 class GameSceneLayer;
+enum class AttemptOutcome;
+namespace engine {
+class Scene;
+}
 
 // The hero. Once a frame the stage loop calls loop(), which reads the stage scene's four input
 // flags and moves the hero by fixed steps against the solid tiles of the "collision" layer and the
@@ -176,6 +180,10 @@ protected:
     void stop();
     void warp(const std::string& stage);
     void retire();
+    // Tells the stage's attempt how it ended.
+    void endAttempt(AttemptOutcome outcome, int deathKind = 0);
+    // The scene change of a clear or a warp: the theatre may play first.
+    void leaveCleared(engine::Scene* transition);
 
     GameSceneLayer* scene() const;
     float mapWidth() const;

@@ -1,6 +1,7 @@
 // The stage loop: on stage 1-3 as the hero stands at its start, and on the pack's heaviest stage
 // (the most stage objects) with every object kept awake; the retry's rebuild of a stage scene; and
 // one frame of stage 1-3 drawn by the software renderer.
+#include "Attempts/AttemptRecorder.h"
 #include "GameApplication.h"
 #include "GameSceneLayer.h"
 #include "GameView.h"
@@ -82,19 +83,35 @@ GameSceneLayer* stage() {
     return layer;
 }
 
+// With the attempt recorded (as in play: recorded:1) and without (recorded:0), which is what
+// recording costs a frame. The stage starts again before its route would reach the recorder's bound.
 void BM_StageLoop(benchmark::State& state) {
     if (!stage()) {
         state.SkipWithError("content pack not built");
         return;
     }
-    gameview::startStage(kMeasuredStage);
-    GameSceneLayer* layer = runningStage();
-    for (auto _ : state)
+    const bool recorded = state.range(0) != 0;
+    GameSceneLayer* layer = nullptr;
+    auto start = [&] {
+        gameview::startStage(kMeasuredStage);
+        layer = runningStage();
+        if (!recorded) layer->attempts.reset();
+    };
+    start();
+    int frames = 0;
+    for (auto _ : state) {
+        if (++frames == AttemptRecorder::kMaxRouteFrames) {
+            state.PauseTiming();
+            start();
+            frames = 0;
+            state.ResumeTiming();
+        }
         layer->gameloop();
+    }
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StageLoop);
+BENCHMARK(BM_StageLoop)->ArgName("recorded")->Arg(0)->Arg(1);
 
 // The heaviest stage with all its objects awake: the hero stands at the start (so nothing ends the
 // stage) and the objects are woken again every kFramesPerWake frames, out of the timing.

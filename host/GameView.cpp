@@ -3,6 +3,7 @@
 #include "AppEntry.h"
 #include "headless/Json.h"
 
+#include "Attempts/TheatreLayer.h"
 #include "ControlLayer.h"
 #include "EnemyData/Enemy.h"
 #include "GameManager.h"
@@ -13,6 +14,7 @@
 #include "Zandel.h"
 
 #include "engine/Director.h"
+#include "engine/Transition.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -28,13 +30,25 @@ T* findNode(engine::Node* node) {
     return nullptr;
 }
 
-engine::Node* activeLayer() {
-    engine::Scene* scene = engine::Director::getInstance().getActiveScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return scene->getChildren().front().get();
-}
+engine::Node* activeLayer() { return gameview::layerOf(engine::Director::getInstance().getActiveScene()); }
 
 std::string num(float v) { return json::number(v); }
+
+// The theatre while it plays: the attempt shown, its frame, the earlier attempts' heroes (oldest
+// first) and the clear's own.
+std::string theatreFields(const TheatreLayer& theatre) {
+    auto ghost = [](const TheatreLayer::GhostView& g) {
+        return "{\"x\":" + num(g.x) + ",\"y\":" + num(g.y) + ",\"ended\":" + (g.ended ? "1" : "0") + "}";
+    };
+    std::string out = "\"theatre\":{\"attempt\":" + std::to_string(theatre.attemptNumber()) +
+                      ",\"frame\":" + std::to_string(theatre.frame()) + ",\"ghosts\":[";
+    bool first = true;
+    for (const TheatreLayer::GhostView& g : theatre.ghosts()) {
+        out += (first ? "" : ",") + ghost(g);
+        first = false;
+    }
+    return out + "],\"own\":" + ghost(theatre.ownGhost()) + "},";
+}
 
 } // namespace
 
@@ -63,6 +77,16 @@ std::optional<engine::Vec2> padButtonCentre(char button) {
     SpriteBtn* b = pad->buttonFor(button);
     if (!b || !b->getParent()) return std::nullopt;
     return b->getParent()->convertToWorldSpace(b->getPosition());
+}
+
+engine::Node* layerOf(engine::Scene* scene) {
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return scene->getChildren().front().get();
+}
+
+bool inTransition() {
+    return dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance().getRunningScene()) !=
+           nullptr;
 }
 
 std::string sceneName() {
@@ -99,6 +123,9 @@ std::string dumpFields(bool objectList) {
         }
         out += "],";
     }
+    for (const auto& child : stage->getChildren())
+        if (auto* theatre = dynamic_cast<TheatreLayer*>(child.get()); theatre && !theatre->isOver())
+            out += theatreFields(*theatre);
     return out;
 }
 

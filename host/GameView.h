@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Scene.h"
 #include "engine/Types.h"
 
 #include <optional>
@@ -22,8 +23,12 @@ void setEasyMode(bool easy);
 std::optional<engine::Vec2> padButtonCentre(char button);
 // Class name of the running scene's layer (the incoming scene's during a transition).
 std::string sceneName();
+// A transition runs (touches are not dispatched then).
+bool inTransition();
+// The one layer a scene of the game holds (null for none).
+engine::Node* layerOf(engine::Scene* scene);
 // The dump's game fields, as JSON members each followed by a comma: "nowArea", "deathCount",
-// "hero", "mapX", "objects" and, with `objectList`, "objectList".
+// "hero", "mapX", "objects", with `objectList` "objectList", and while the theatre plays "theatre".
 std::string dumpFields(bool objectList);
 
 } // namespace gameview

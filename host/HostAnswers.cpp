@@ -21,18 +21,12 @@ bool isJpegFile(const std::string& path) {
     return in.gcount() == sizeof head && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
 }
 
-// The message is "<picture path>@<text>"; the text may hold '@' too, so the path ends at the
-// first '@' after the picture's file name.
 void share(const std::string& message) {
-    const std::string marker = std::string(NativeUtility::kScreenShotFile) + NativeUtility::kShareSeparator;
-    std::size_t at = message.find(marker);
-    at = at == std::string::npos ? message.find(NativeUtility::kShareSeparator) : at + marker.size() - 1;
-    if (at == std::string::npos) {
+    std::string picture, text;
+    if (!splitShareMessage(message, picture, text)) {
         engine::log("host: share without a picture: %s", message.c_str());
         return;
     }
-    const std::string picture = message.substr(0, at);
-    const std::string text = message.substr(at + 1);
     if (isJpegFile(picture)) {
         engine::log("host: share with the picture %s: %s", picture.c_str(), text.c_str());
     } else {
@@ -41,6 +35,17 @@ void share(const std::string& message) {
 }
 
 } // namespace
+
+// The path ends at the first '@' after the picture's file name.
+bool splitShareMessage(const std::string& message, std::string& picture, std::string& text) {
+    const std::string marker = std::string(NativeUtility::kScreenShotFile) + NativeUtility::kShareSeparator;
+    std::size_t at = message.find(marker);
+    at = at == std::string::npos ? message.find(NativeUtility::kShareSeparator) : at + marker.size() - 1;
+    if (at == std::string::npos) return false;
+    picture = message.substr(0, at);
+    text = message.substr(at + 1);
+    return true;
+}
 
 void answerHostCommand(const std::string& title, const std::string& message) {
     if (title == NativeUtility::kCheckAppCommand) {

@@ -18,11 +18,18 @@ std::string defaultAssetsDir() {
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
         exe[n] = '\0';
-        fs::path beside = fs::path(exe).parent_path() / "assets";
+        const fs::path bin = fs::path(exe).parent_path();
         std::error_code ec;
-        if (fs::is_directory(beside, ec)) return beside.string();
+        // The build tree keeps the pack beside the program; an install, under share/.
+        for (const fs::path& pack : {bin / "assets", bin.parent_path() / "share" / "zandelquest" / "assets"})
+            if (fs::is_directory(pack, ec)) return pack.string();
     }
     return "assets";
+}
+
+std::string defaultSaveDir() {
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : ".") + "/.local/share/zandelquest";
 }
 
 std::string makeTempDir() {

@@ -9,8 +9,11 @@ namespace hostsetup {
 inline constexpr const char* kSiteUrlKey = "SITE_URL";
 inline constexpr const char* kAdServerKey = "AD_SERVER_URL";
 
-// The content pack next to the executable ("assets"), else "assets" in the working directory.
+// The content pack next to the executable ("assets"), or where an install puts it
+// ("../share/zandelquest/assets"), else "assets" in the working directory.
 std::string defaultAssetsDir();
+// Where the desktop host keeps progress when no --save-dir is given: ~/.local/share/zandelquest.
+std::string defaultSaveDir();
 // A new private directory under the system's temporary directory; empty on failure.
 std::string makeTempDir();
 

@@ -1,7 +1,10 @@
-// zandelquest: the desktop host (a window), the headless runner and the map inspector.
+// zandelquest: the desktop host (a window), the headless runner, the map inspector, and the stats and
+// death map of kept attempts.
 #include "desktop/DesktopHost.h"
+#include "headless/DeathsCommand.h"
 #include "headless/HeadlessRunner.h"
 #include "headless/MapInfo.h"
+#include "headless/StatsCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,12 +15,17 @@ namespace {
 const char* kUsage =
     "usage:\n"
     "  zandelquest [--stage NAME | --map FILE.tmx] [--watch] [--easy] [--record FILE] [--fullscreen]\n"
-    "              [--assets DIR] [--save-dir DIR] [--site-url URL] [--ad-server URL]\n"
-    "  zandelquest play --headless [--stage NAME] [--easy] [--input FILE] [--frames N] [--dump FILE]\n"
-    "              [--dump-objects] [--screenshot-at F:FILE.png ...] [--assets DIR] [--save-dir DIR]\n"
-    "              [--site-url URL] [--ad-server URL] [--realtime] [--map FILE.tmx] [--watch]\n"
-    "              [--replace-at F:FILE ...]\n"
-    "  zandelquest map-info FILE.tmx\n";
+    "              [--assets DIR] [--save-dir DIR] [--site-url URL] [--ad-server URL] [--verbose]\n"
+    "              [--quick-retry | --no-quick-retry] [--no-theatre]\n"
+    "  zandelquest --controls [--save-dir DIR]   print the controls file in force\n"
+    "  zandelquest play --headless [--stage NAME | --map FILE.tmx] [--easy] [--input FILE] [--frames N]\n"
+    "              [--dump FILE] [--dump-objects] [--screenshot-at F:FILE.png ...] [--assets DIR]\n"
+    "              [--save-dir DIR] [--site-url URL] [--ad-server URL] [--realtime] [--theatre]\n"
+    "              [--quick-retry] [--watch] [--replace-at F:FILE ...]\n"
+    "  zandelquest map-info FILE.tmx\n"
+    "  zandelquest stats [--save-dir DIR] [--json]\n"
+    "  zandelquest deaths STAGE [--save-dir DIR | --from INPUT...] [--easy] [--assets DIR] --out FILE.png\n"
+    "              [--json FILE]\n";
 
 bool hasHeadless(int argc, char** argv) {
     for (int i = 2; i < argc; ++i)
@@ -43,6 +51,8 @@ int main(int argc, char** argv) {
         if (argc != 3) return usageError("map-info takes one map file");
         return printMapInfo(argv[2]);
     }
+    if (command == "stats") return runStatsCommand(argc, argv, 2);
+    if (command == "deaths") return runDeathsCommand(argc, argv, 2);
     if (command == "play" && hasHeadless(argc, argv)) {
         HeadlessOptions options;
         if (!parseHeadlessOptions(argc, argv, 2, options, error)) return usageError(error);

@@ -1,25 +1,41 @@
 #include "desktop/DesktopHost.h"
 
+#include "Attempts/TheatreLayer.h"
 #include "GameView.h"
-#include "HostAnswers.h"
 #include "HostSetup.h"
+#include "QuickRetry.h"
 #include "StageReloader.h"
-#include "headless/InputScript.h"
+#include "desktop/AdBanner.h"
+#include "desktop/ButtonHold.h"
+#include "desktop/Controls.h"
+#include "desktop/ControlsHelp.h"
+#include "desktop/DesktopCommands.h"
+#include "desktop/FocusMarker.h"
+#include "desktop/GameInput.h"
+#include "desktop/Gamepad.h"
+#include "desktop/LogFile.h"
+#include "desktop/PauseScreen.h"
+#include "desktop/QuitConfirm.h"
+#include "desktop/Recorder.h"
+#include "desktop/ReviewDialog.h"
+#include "desktop/SoundLibraryLog.h"
+#include "desktop/TiltKeys.h"
+#include "desktop/Toasts.h"
+#include "desktop/Volume.h"
+#include "desktop/WorldMapHint.h"
 
-#include "engine/Application.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
-#include "engine/LabelTTF.h"
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
 #include "engine/SdlRenderer.h"
+#include "engine/Settings.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -35,32 +51,30 @@ bool windowIsShown() {
 
 constexpr int kInitialWidth = 1136; // the design area at twice its size
 constexpr int kInitialHeight = 640;
-constexpr int kMaxStepsPerLoop = 5;     // after a stall, catch up this much at most
-constexpr int kMouseTouchId = 1;        // the mouse is one finger
-constexpr int kPadTouchIdBase = 1000;   // keys and gamepad press the pad through these ids
-constexpr int kCommandShowFrames = 150; // how long a host command stays on screen
-constexpr double kTiltStep = 0.8;       // accelerometer value of a tilt key
-constexpr int kTiltResendFrames = 30;   // a held tilt is sent again this often
-constexpr double kShakeStrength = 2.5;  // a shake: hard samples left and right, then rest
+constexpr int kMaxStepsPerLoop = 5; // after a stall, catch up this much at most
+constexpr int kMouseTouchId = 1;    // the mouse is one finger
+constexpr int kPausedRedrawMillis = 16;
+constexpr const char* kQuickRetryKey = "DESKTOP_QUICK_RETRY";
 
-// Records the session's input in the headless runner's format.
-class Recorder {
-public:
-    bool open(const std::string& path) {
-        if (path.empty()) return true;
-        out_.open(path, std::ios::trunc);
-        if (out_) out_ << "# recorded by the desktop host" << std::endl;
-        return static_cast<bool>(out_);
+// The practice setting: the option's choice is kept for the next starts.
+bool quickRetryWanted(int option) {
+    engine::Settings& s = engine::Settings::getInstance();
+    if (option >= 0) {
+        s.setIntegerForKey(kQuickRetryKey, option);
+        s.flush();
     }
-    void add(InputEvent e) {
-        if (!out_) return;
-        e.frame = static_cast<int>(engine::Director::getInstance().getFrameCount()) + 1;
-        out_ << InputScript::format(e) << std::endl; // a session that is killed keeps what it recorded
-    }
+    return s.getIntegerForKey(kQuickRetryKey, 0) != 0;
+}
 
-private:
-    std::ofstream out_;
-};
+int printControls(const DesktopOptions& options) {
+    Controls controls;
+    std::vector<std::string> problems;
+    controls.loadOrCreate(desktopSaveDir(options), problems);
+    for (const std::string& p : problems)
+        std::fprintf(stderr, "zandelquest: %s\n", p.c_str());
+    std::fputs(controls.format().c_str(), stdout);
+    return 0;
+}
 
 class Host {
 public:
@@ -68,58 +82,67 @@ public:
     int run();
 
 private:
+    // 0 when the window is open and the game started, else the exit code.
+    int start();
+    void stop();
     void handle(const SDL_Event& e);
-    void pad(char button, bool down);
+    void onAction(Action a, bool down, bool repeat);
+    void hostAction(Action a);
     void finger(int phase, int x, int y);
-    void tilt();
-    void shake();
-    void showCommand(const std::string& title, const std::string& message);
-    void showLine(const std::string& text);
-    void tickOverlay();
+    engine::Vec2 toDesign(int x, int y) const;
+    void frame();
+    void logScreenChange();
     void resize();
+    uint64_t now() const { return SDL_GetTicks64(); }
 
     DesktopOptions options_;
-    std::unique_ptr<engine::SdlRenderer> renderer_;
-    Recorder recorder_;
-    bool padHeld_[4] = {};
-    bool mouseDown_ = false;
-    double tiltX_ = 0, tiltY_ = 0;
-    int tiltFrames_ = 0;
-    int commandFrames_ = 0;
-    engine::RefPtr<engine::Node> overlay_;
-    SDL_GameController* controller_ = nullptr;
+    std::string saveDir_;
+    // Trying an author's map (--map) keeps its progress apart from the player's.
+    std::string ownSettingsDir_;
     std::unique_ptr<StageReloader> reloader_;
-    bool quit_ = false;
+    std::unique_ptr<engine::SdlRenderer> renderer_;
+    LogFile log_;
+    Recorder recorder_;
+    Controls controls_;
+    Volume volume_;
+    QuitConfirm quit_;
+    ButtonHold holds_;
+    bool quickRetryOn_ = false;
+    QuickRetry quickRetry_;
+    GameInput input_{&recorder_};
+    TiltKeys tilt_{&recorder_};
+    Gamepad gamepad_{[this](SDL_GameControllerButton b, bool down) {
+        for (const ButtonHold::Event& e : holds_.press(controls_, b, down, now()))
+            onAction(e.action, e.down, false);
+    }};
+    // What the host draws over the game, in this order from below.
+    engine::RefPtr<engine::Node> overlay_;
+    std::unique_ptr<FocusMarker> focus_;
+    std::unique_ptr<WorldMapHint> hint_;
+    std::unique_ptr<AdBanner> banner_;
+    std::unique_ptr<ControlsHelp> help_;
+    std::unique_ptr<PauseScreen> pause_;
+    std::unique_ptr<ReviewDialog> review_;
+    std::unique_ptr<Toasts> toasts_;
+    std::unique_ptr<DesktopCommands> commands_;
+    const void* screen_ = nullptr; // the layer of the screen that takes input, for the log
+    bool mouseDown_ = false;
+    bool closed_ = false;
 };
 
-int padIndex(char button) { return static_cast<int>(std::string("LRAS").find(button)); }
-
-void Host::pad(char button, bool down) {
-    int i = padIndex(button);
-    if (padHeld_[i] == down) return; // key repeat
-    padHeld_[i] = down;
-    std::optional<engine::Vec2> at = gameview::padButtonCentre(button);
-    if (!at) return;
-    engine::Director& d = engine::Director::getInstance();
-    if (down) {
-        d.queueTouchDown(kPadTouchIdBase + i, *at);
-    } else {
-        d.queueTouchUp(kPadTouchIdBase + i, *at);
-    }
-    InputEvent e;
-    e.kind = down ? InputEvent::Kind::Press : InputEvent::Kind::Release;
-    e.button = button;
-    recorder_.add(e);
-}
-
-void Host::finger(int phase, int x, int y) {
+engine::Vec2 Host::toDesign(int x, int y) const {
     // Window coordinates to output pixels (they differ on high-density screens), then design points.
     int ww = 1, wh = 1;
     SDL_GetWindowSize(renderer_->getWindow(), &ww, &wh);
-    float px = static_cast<float>(x) * renderer_->outputWidth() / ww;
-    float py = static_cast<float>(y) * renderer_->outputHeight() / wh;
+    const float px = static_cast<float>(x) * renderer_->outputWidth() / ww;
+    const float py = static_cast<float>(y) * renderer_->outputHeight() / wh;
+    return engine::Director::getInstance().convertFrameToDesign(px, py);
+}
+
+void Host::finger(int phase, int x, int y) {
+    input_.mouseUsed();
+    const engine::Vec2 p = toDesign(x, y);
     engine::Director& d = engine::Director::getInstance();
-    engine::Vec2 p = d.convertFrameToDesign(px, py);
     InputEvent e;
     e.id = kMouseTouchId;
     e.x = p.x;
@@ -137,101 +160,102 @@ void Host::finger(int phase, int x, int y) {
     recorder_.add(e);
 }
 
-void Host::tilt() {
-    engine::Director& d = engine::Director::getInstance();
-    d.queueAcceleration(
-        {tiltX_, tiltY_, -1.0, static_cast<double>(d.getFrameCount()) / engine::kFramesPerSecond});
-    InputEvent e;
-    e.kind = InputEvent::Kind::Tilt;
-    e.x = tiltX_;
-    e.y = tiltY_;
-    e.z = -1.0;
-    recorder_.add(e);
-    tiltFrames_ = 0;
-}
-
-void Host::shake() {
-    const double saved[2] = {tiltX_, tiltY_};
-    for (double x : {kShakeStrength, -kShakeStrength, kShakeStrength, 0.0}) {
-        tiltX_ = x;
-        tilt();
-    }
-    tiltX_ = saved[0];
-    tiltY_ = saved[1];
-}
-
-void Host::showCommand(const std::string& title, const std::string& message) {
-    std::printf("host command %s: %s\n", title.c_str(), message.c_str());
-    std::fflush(stdout);
-    showLine(title + (message.empty() ? "" : ": " + message));
-}
-
-void Host::showLine(const std::string& text) {
-    overlay_->removeAllChildren();
-    engine::Size win = engine::Director::getInstance().getWinSize();
-    if (engine::LabelTTF* label = engine::LabelTTF::create(text, "", 12)) {
-        label->setPosition(win.width * 0.5f, win.height - 12);
-        label->setColor({255, 255, 160});
-        overlay_->addChild(label);
-    }
-    commandFrames_ = kCommandShowFrames;
-}
-
-void Host::tickOverlay() {
-    if (commandFrames_ > 0 && --commandFrames_ == 0) overlay_->removeAllChildren();
-    if ((tiltX_ != 0 || tiltY_ != 0) && ++tiltFrames_ >= kTiltResendFrames) tilt();
-}
-
 void Host::resize() {
     engine::Director::getInstance().setFrameSize(renderer_->outputWidth(), renderer_->outputHeight());
 }
 
-void Host::handle(const SDL_Event& e) {
-    engine::Director& d = engine::Director::getInstance();
-    switch (e.type) {
-    case SDL_QUIT:
-        quit_ = true;
+// The keys that are not the game's: the pause, the controls, the sound, the window, the back key.
+void Host::hostAction(Action a) {
+    switch (a) {
+    case Action::Back:
+        if (!quit_.press(now())) {
+            toasts_->show("Press " + controls_.firstKeyName(Action::Back) + " again to quit", now(),
+                          QuitConfirm::kConfirmMillis);
+        } else if (engine::Director::getInstance().getKeypadDispatcher().empty()) {
+            closed_ = true; // a screen between two others takes no back key: the host ends itself
+        } else {
+            toasts_->hide();
+            input_.back(); // the game ends itself, as on a phone
+        }
         break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        bool down = e.type == SDL_KEYDOWN;
-        SDL_Keycode k = e.key.keysym.sym;
-        if (k == SDLK_LEFT) pad('L', down);
-        if (k == SDLK_RIGHT) pad('R', down);
-        if (k == SDLK_z || k == SDLK_SPACE) pad('A', down);
-        if (k == SDLK_ESCAPE) pad('S', down);
-        if (k == SDLK_BACKSPACE && down && !e.key.repeat) {
-            d.queueBackKey();
-            InputEvent b;
-            b.kind = InputEvent::Kind::Back;
-            recorder_.add(b);
-        }
-        if (k == SDLK_F11 && down && !e.key.repeat) {
-            Uint32 flags = SDL_GetWindowFlags(renderer_->getWindow());
-            SDL_SetWindowFullscreen(renderer_->getWindow(), (flags & SDL_WINDOW_FULLSCREEN_DESKTOP)
-                                                                ? 0
-                                                                : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        }
-        if (k == SDLK_h && down && !e.key.repeat) shake();
-        // Tilt: I / K lean forward and back (y), J / L left and right (x).
-        if (!e.key.repeat && (k == SDLK_i || k == SDLK_k || k == SDLK_j || k == SDLK_l)) {
-            double v = down ? kTiltStep : 0.0;
-            if (k == SDLK_i) tiltY_ = v;
-            if (k == SDLK_k) tiltY_ = -v;
-            if (k == SDLK_j) tiltX_ = -v;
-            if (k == SDLK_l) tiltX_ = v;
-            tilt();
-        }
+    case Action::Pause:
+        help_->hide();
+        pause_->pause(ControlsHelp::lines(controls_));
+        break;
+    case Action::Help:
+        help_->toggle(controls_);
+        break;
+    case Action::Mute:
+        volume_.toggleMute();
+        toasts_->show(volume_.describe(), now());
+        break;
+    case Action::VolumeDown:
+    case Action::VolumeUp:
+        volume_.change(a == Action::VolumeUp ? 1 : -1);
+        toasts_->show(volume_.describe(), now());
+        break;
+    case Action::Fullscreen: {
+        SDL_Window* w = renderer_->getWindow();
+        const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         break;
     }
+    default:
+        break;
+    }
+}
+
+void Host::onAction(Action a, bool down, bool repeat) {
+    if (a == Action::Count) {
+        if (down && pause_->isPaused()) pause_->resume(); // any key
+        return;
+    }
+    if (down && pause_->isPaused()) {
+        if (!repeat) pause_->resume();
+        return;
+    }
+    if (review_->isOpen()) {
+        if (down && (a == Action::Left || a == Action::Right)) review_->choose(a == Action::Left ? -1 : 1);
+        if (down && !repeat && a == Action::Jump) review_->confirm();
+        if (down && !repeat && (a == Action::Retire || a == Action::Back)) review_->cancel();
+        if (!down) input_.action(a, false);
+        return;
+    }
+    if (tilt_.action(a, down)) return;
+    if (a <= Action::Retire) { // the game's own
+        input_.action(a, down);
+        return;
+    }
+    if (down && !repeat) hostAction(a);
+}
+
+void Host::handle(const SDL_Event& e) {
+    if (gamepad_.handle(e)) return;
+    switch (e.type) {
+    case SDL_QUIT:
+        closed_ = true;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        onAction(controls_.forKey(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0);
+        break;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) {
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        if (pause_->isPaused()) {
+            pause_->resume();
+        } else if (review_->isOpen()) {
+            review_->click(toDesign(e.button.x, e.button.y));
+        } else {
             mouseDown_ = true;
             finger(0, e.button.x, e.button.y);
         }
         break;
     case SDL_MOUSEMOTION:
-        if (mouseDown_) finger(1, e.motion.x, e.motion.y);
+        if (mouseDown_) {
+            finger(1, e.motion.x, e.motion.y);
+        } else {
+            input_.mouseUsed();
+        }
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
@@ -239,62 +263,69 @@ void Host::handle(const SDL_Event& e) {
             finger(2, e.button.x, e.button.y);
         }
         break;
-    case SDL_CONTROLLERDEVICEADDED:
-        if (!controller_) controller_ = SDL_GameControllerOpen(e.cdevice.which);
-        break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            pad('L', down);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            pad('R', down);
-            break;
-        case SDL_CONTROLLER_BUTTON_A:
-            pad('A', down);
-            break;
-        case SDL_CONTROLLER_BUTTON_START:
-            pad('S', down);
-            break;
-        case SDL_CONTROLLER_BUTTON_B:
-            if (down) d.queueBackKey();
-            break;
-        default:
-            break;
-        }
-        break;
-    }
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && engine::Application::getInstance())
-            engine::Application::getInstance()->applicationDidEnterBackground();
-        if (e.window.event == SDL_WINDOWEVENT_RESTORED && engine::Application::getInstance())
-            engine::Application::getInstance()->applicationWillEnterForeground();
+        // A window in the background or out of sight stops the game, as a phone's home button does.
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            engine::log("desktop: the window was %s",
+                        e.window.event == SDL_WINDOWEVENT_MINIMIZED ? "minimised" : "left for another");
+            pause_->pause(ControlsHelp::lines(controls_));
+        }
         break;
     default:
         break;
     }
 }
 
-int Host::run() {
+void Host::frame() {
+    engine::Director& d = engine::Director::getInstance();
+    if (reloader_) reloader_->poll();
+    input_.beforeStep();
+    d.step();
+    if (quickRetryOn_) quickRetry_.afterStep();
+    input_.afterStep();
+    tilt_.afterStep();
+    focus_->show(input_.focused());
+    hint_->update(controls_);
+    volume_.apply();
+    logScreenChange();
+}
+
+// The log tells when each screen starts to take input (a stage started again too): what a bug
+// report needs first.
+void Host::logScreenChange() {
+    if (gameview::inTransition()) return;
+    engine::Director& d = engine::Director::getInstance();
+    const void* screen = gameview::layerOf(d.getRunningScene());
+    if (screen == screen_) return;
+    screen_ = screen;
+    engine::log("desktop: screen %s at frame %llu", gameview::sceneName().c_str(),
+                static_cast<unsigned long long>(d.getFrameCount()));
+}
+
+int Host::start() {
+    saveDir_ = desktopSaveDir(options_);
     std::string error;
-    std::string saveDir = options_.saveDir;
-    // Trying an author's map leaves the player's own progress alone.
-    const std::string ownSaveDir =
-        saveDir.empty() && !options_.mapFile.empty() ? hostsetup::makeTempDir() : "";
-    if (!ownSaveDir.empty()) saveDir = ownSaveDir;
-    if (saveDir.empty()) {
-        const char* home = SDL_getenv("HOME");
-        saveDir = std::string(home ? home : ".") + "/.local/share/zandelquest";
-    }
-    std::string assets = options_.assetsDir.empty() ? hostsetup::defaultAssetsDir() : options_.assetsDir;
-    if (!hostsetup::prepare(assets, saveDir, options_.siteUrl, options_.adServer, error)) {
+    const std::string assets =
+        options_.assetsDir.empty() ? hostsetup::defaultAssetsDir() : options_.assetsDir;
+    if (!options_.mapFile.empty() && options_.saveDir.empty()) ownSettingsDir_ = hostsetup::makeTempDir();
+    if (!hostsetup::prepare(assets, ownSettingsDir_.empty() ? saveDir_ : ownSettingsDir_, options_.siteUrl,
+                            options_.adServer, error)) {
         std::fprintf(stderr, "zandelquest: %s\n", error.c_str());
         return 2;
     }
-    if (!recorder_.open(options_.recordFile)) {
+    log_.open(saveDir_, options_.verbose);
+    routeSoundLibraryLogToGameLog();
+    std::vector<std::string> problems;
+    controls_.loadOrCreate(saveDir_, problems);
+    for (const std::string& p : problems)
+        std::fprintf(stderr, "zandelquest: %s\n", p.c_str());
+    volume_.load();
+    quickRetryOn_ = quickRetryWanted(options_.quickRetry);
+    // What the runner needs to replay the recording frame for frame.
+    std::string replayWith =
+        std::string(options_.theatre ? " --theatre" : "") + (quickRetryOn_ ? " --quick-retry" : "");
+    if (!recorder_.open(options_.recordFile, replayWith.empty() ? "" : "replay it with" + replayWith)) {
         std::fprintf(stderr, "zandelquest: cannot write %s\n", options_.recordFile.c_str());
         return 2;
     }
@@ -305,108 +336,99 @@ int Host::run() {
                              "zandelquest play --headless)\n");
         return 1;
     }
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    gamepad_.start();
     if (options_.fullscreen) SDL_SetWindowFullscreen(renderer_->getWindow(), SDL_WINDOW_FULLSCREEN_DESKTOP);
 
-    overlay_ = engine::Node::create();
     engine::Director& d = engine::Director::getInstance();
-    d.setOverlayNode(overlay_);
-    engine::setMessageBoxHandler([this](const std::string& message, const std::string& title) {
-        showCommand(title, message);
-        answerHostCommand(title, message);
-    });
-
     gameview::launch(renderer_->outputWidth(), renderer_->outputHeight());
     resize();
+    overlay_ = engine::Node::create();
+    focus_ = std::make_unique<FocusMarker>(overlay_);
+    hint_ = std::make_unique<WorldMapHint>(overlay_);
+    banner_ = std::make_unique<AdBanner>(overlay_);
+    help_ = std::make_unique<ControlsHelp>(overlay_);
+    pause_ = std::make_unique<PauseScreen>(overlay_);
+    review_ = std::make_unique<ReviewDialog>(overlay_);
+    toasts_ = std::make_unique<Toasts>(overlay_);
+    commands_ = std::make_unique<DesktopCommands>(saveDir_, options_.verbose, *toasts_, *review_, *banner_);
+    d.setOverlayNode(overlay_);
+    engine::setMessageBoxHandler([this](const std::string& message, const std::string& title) {
+        commands_->handle(title, message, now());
+    });
     d.setRenderer(renderer_.get());
+    TheatreLayer::setEnabled(options_.theatre);
     if (options_.easy) gameview::setEasyMode(true);
     if (!options_.stage.empty()) gameview::startStage(options_.stage);
-    int status = 0;
     if (!options_.mapFile.empty() && !gameview::startMap(options_.mapFile, error)) {
         std::fprintf(stderr, "zandelquest: %s\n", error.c_str());
-        quit_ = true, status = 2;
+        stop();
+        return 2;
     }
     if (options_.watch || !options_.mapFile.empty())
         reloader_ = std::make_unique<StageReloader>([this](const std::string& line) {
             std::printf("%s\n", line.c_str());
             std::fflush(stdout);
-            showLine(line);
+            toasts_->show(line, now());
         });
+    // A kept setting that changes the game says so.
+    if (quickRetryOn_)
+        toasts_->show("Practice: a death starts the stage again (--no-quick-retry: off)", now());
+    return 0;
+}
 
-    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double frameTicks = ticks / engine::kFramesPerSecond;
+void Host::stop() {
+    engine::Director& d = engine::Director::getInstance();
+    engine::setMessageBoxHandler({});
+    d.setRenderer(nullptr);
+    d.setOverlayNode(nullptr);
+    d.reset();
+    engine::AudioEngine::getInstance().end();
+    log_.close();
+    gamepad_.stop();
+    renderer_.reset();
+    SDL_Quit();
+    std::error_code ec;
+    if (!ownSettingsDir_.empty()) std::filesystem::remove_all(ownSettingsDir_, ec);
+}
+
+int Host::run() {
+    if (int failed = start()) return failed;
+    engine::Director& d = engine::Director::getInstance();
+    const double frameTicks = static_cast<double>(SDL_GetPerformanceFrequency()) / engine::kFramesPerSecond;
     double last = static_cast<double>(SDL_GetPerformanceCounter());
     double pending = 0;
-    while (!quit_ && !d.isEnded()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
+    while (!closed_ && !d.isEnded()) {
+        for (SDL_Event e; SDL_PollEvent(&e);)
             handle(e);
-        double now = static_cast<double>(SDL_GetPerformanceCounter());
-        pending += now - last;
-        last = now;
+        const double nowTicks = static_cast<double>(SDL_GetPerformanceCounter());
+        pending += nowTicks - last;
+        last = nowTicks;
+        toasts_->tick(now());
+        for (const ButtonHold::Event& e : holds_.tick(now()))
+            onAction(e.action, e.down, false);
+        if (pause_->isPaused()) {
+            // No frames; the window still shows the pause and answers.
+            pending = 0;
+            d.drawScene(*renderer_);
+            SDL_Delay(kPausedRedrawMillis);
+            continue;
+        }
         int steps = 0;
-        while (pending >= frameTicks && steps < kMaxStepsPerLoop) {
-            if (reloader_) reloader_->poll();
-            d.step();
-            tickOverlay();
+        for (; pending >= frameTicks && steps < kMaxStepsPerLoop; ++steps) {
+            frame();
             pending -= frameTicks;
-            ++steps;
         }
         if (steps == kMaxStepsPerLoop) pending = 0;
         if (steps == 0) SDL_Delay(1);
     }
-    engine::setMessageBoxHandler({});
-    d.setRenderer(nullptr);
-    d.setOverlayNode(nullptr);
-    overlay_.reset();
-    d.reset();
-    engine::AudioEngine::getInstance().end();
-    if (controller_) SDL_GameControllerClose(controller_);
-    renderer_.reset();
-    SDL_Quit();
-    std::error_code ec;
-    if (!ownSaveDir.empty()) std::filesystem::remove_all(ownSaveDir, ec);
-    return status;
+    stop();
+    return 0;
 }
 
 } // namespace
 
-bool parseDesktopOptions(int argc, char** argv, int first, DesktopOptions& o, std::string& error) {
-    for (int i = first; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--easy") {
-            o.easy = true;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--watch") {
-            o.watch = true;
-        } else if (a == "--stage" || a == "--record" || a == "--assets" || a == "--save-dir" ||
-                   a == "--site-url" || a == "--ad-server" || a == "--map") {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            std::string v = argv[++i];
-            if (a == "--stage") o.stage = v;
-            if (a == "--record") o.recordFile = v;
-            if (a == "--assets") o.assetsDir = v;
-            if (a == "--save-dir") o.saveDir = v;
-            if (a == "--site-url") o.siteUrl = v;
-            if (a == "--ad-server") o.adServer = v;
-            if (a == "--map") o.mapFile = v;
-        } else {
-            error = "unknown option " + a;
-            return false;
-        }
-    }
-    if (!o.mapFile.empty() && !o.stage.empty()) {
-        error = "--map and --stage name two stages to start";
-        return false;
-    }
-    return true;
-}
-
 int runDesktop(const DesktopOptions& options) {
+    if (options.printControls) return printControls(options);
     Host host(options);
     return host.run();
 }

@@ -1,8 +1,10 @@
 #include "headless/HeadlessRunner.h"
 
+#include "Attempts/TheatreLayer.h"
 #include "GameView.h"
 #include "HostAnswers.h"
 #include "HostSetup.h"
+#include "QuickRetry.h"
 #include "StageReloader.h"
 #include "headless/InputScript.h"
 #include "headless/Json.h"
@@ -186,6 +188,10 @@ bool parseHeadlessOptions(int argc, char** argv, int first, HeadlessOptions& o, 
             o.realtime = true;
         } else if (a == "--watch") {
             o.watch = true;
+        } else if (a == "--theatre") {
+            o.theatre = true;
+        } else if (a == "--quick-retry") {
+            o.quickRetry = true;
         } else if (a == "--stage" || a == "--input" || a == "--dump" || a == "--assets" ||
                    a == "--save-dir" || a == "--site-url" || a == "--ad-server" || a == "--frames" ||
                    a == "--screenshot-at" || a == "--map" || a == "--replace-at") {
@@ -265,6 +271,7 @@ int runHeadless(const HeadlessOptions& o) {
     }
 
     engine::AudioEngine::getInstance().setHeadless(true);
+    TheatreLayer::setEnabled(o.theatre);
     std::vector<Command> commands;
     engine::setMessageBoxHandler([&](const std::string& message, const std::string& title) {
         engine::log("host command %s: %s", title.c_str(), message.c_str());
@@ -293,6 +300,7 @@ int runHeadless(const HeadlessOptions& o) {
 
     engine::Director& d = engine::Director::getInstance();
     int status = 0;
+    QuickRetry quickRetry;
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 1; frame <= frames && !d.isEnded(); ++frame) {
         for (auto [at, end] = replacements.equal_range(frame); at != end; ++at)
@@ -307,6 +315,7 @@ int runHeadless(const HeadlessOptions& o) {
             settleHttp();
         }
         d.step();
+        if (o.quickRetry) quickRetry.afterStep();
         if (dump.is_open()) dump << dumpRecord(d.getFrameCount(), o.dumpObjects, commands) << '\n';
         auto shot = shots.find(frame);
         if (shot != shots.end()) {

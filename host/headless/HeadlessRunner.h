@@ -26,6 +26,10 @@ struct HeadlessOptions {
     std::string mapFile;
     bool watch = false;
     std::vector<std::pair<int, std::string>> replacements; // frame, file
+    // A cleared stage plays its kept attempts before the scene changes.
+    bool theatre = false;
+    // After a death the stage starts again at once (QuickRetry), as in the desktop host's practice.
+    bool quickRetry = false;
 };
 
 // Parses the options after "play --headless"; false with a message on a bad option.

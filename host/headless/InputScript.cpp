@@ -21,6 +21,41 @@ bool readButton(std::istringstream& in, char& button) {
 
 bool finite(double v) { return std::isfinite(v); }
 
+bool isPadEvent(const InputEvent& e) {
+    return e.kind == InputEvent::Kind::Press || e.kind == InputEvent::Kind::Release;
+}
+
+// Moves each release that follows a press of the same button in its frame to the next frame, where
+// it comes before that frame's own events; the button's later events of the frame move with it.
+// `events` is sorted by frame.
+std::vector<InputEvent> splitTapsInOneFrame(const std::vector<InputEvent>& events) {
+    std::vector<InputEvent> out, carried;
+    std::size_t next = 0;
+    while (next < events.size() || !carried.empty()) {
+        const int frame = carried.empty() ? events[next].frame : carried.front().frame;
+        std::vector<InputEvent> batch;
+        batch.swap(carried);
+        for (; next < events.size() && events[next].frame == frame; ++next)
+            batch.push_back(events[next]);
+        std::string pressedHere, moved;
+        for (InputEvent e : batch) {
+            if (isPadEvent(e)) {
+                bool pressed = pressedHere.find(e.button) != std::string::npos;
+                if (moved.find(e.button) != std::string::npos ||
+                    (e.kind == InputEvent::Kind::Release && pressed)) {
+                    moved += e.button;
+                    e.frame = frame + 1;
+                    carried.push_back(e);
+                    continue;
+                }
+                if (e.kind == InputEvent::Kind::Press) pressedHere += e.button;
+            }
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
 // Parses one non-blank, non-comment line; the reason on failure.
 bool parseLine(const std::string& line, InputEvent& e, std::string& reason) {
     std::istringstream in(line);
@@ -105,6 +140,7 @@ bool InputScript::parse(const std::string& text, std::string& error) {
     }
     std::stable_sort(events_.begin(), events_.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    events_ = splitTapsInOneFrame(events_);
     return true;
 }
 

@@ -9,6 +9,8 @@
 //   F touch down|move|up ID X Y            a raw touch in design points
 //   F tilt X Y Z                           an accelerometer sample
 //   F back                                 the device back key
+// A press and a release of the same button in one frame would be a touch that starts and ends
+// before the game looks: the release is moved to the next frame, so the tap is seen.
 struct InputEvent {
     enum class Kind { Press, Release, TouchDown, TouchMove, TouchUp, Tilt, Back };
     int frame = 0;

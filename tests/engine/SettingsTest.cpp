@@ -1,5 +1,6 @@
 #include "engine/Settings.h"
 #include "EngineTestSupport.h"
+#include "support/KilledChild.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -183,44 +184,8 @@ TEST_F(SettingsTest, DatabaseLockedByAnotherProcessIsLeftAlone) {
     EXPECT_EQ(settings.getIntegerForKey("DEATH_COUNT"), 7);
 }
 
-// Runs `child` in a forked process that reports progress on a pipe, reads its reports with
-// `parent` until that returns false, then kills it with SIGKILL.
-void runChildAndKill(const std::function<void(int reportFd)>& child,
-                     const std::function<bool(int value)>& parent) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(fds[0]);
-        child(fds[1]);
-        for (;;)
-            ::pause(); // wait to be killed
-    }
-    ::close(fds[1]);
-    std::string failure;
-    for (bool more = true; more && failure.empty();) {
-        pollfd p{fds[0], POLLIN, 0};
-        int value = 0;
-        if (::poll(&p, 1, 20000) != 1) {
-            failure = "child did not report";
-        } else if (::read(fds[0], &value, sizeof value) != static_cast<ssize_t>(sizeof value)) {
-            failure = "child ended early";
-        } else {
-            more = parent(value);
-        }
-    }
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ::close(fds[0]);
-    ASSERT_EQ(failure, "") << "child exit status " << status;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-}
-
-void report(int fd, int value) {
-    if (::write(fd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) ::_exit(2);
-}
+using testsupport::report;
+using testsupport::runChildAndKill;
 
 TEST_F(SettingsTest, KilledProcessKeepsTheLastFlushedValues) {
     const std::string path = file().string();

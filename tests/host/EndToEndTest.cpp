@@ -70,6 +70,45 @@ TEST(EndToEnd, RetireLeadsToTheMissSceneWithoutCountingADeath) {
     EXPECT_EQ(field(run.dump.back(), "scene"), "resultSceneLayer");
 }
 
+// A key tapped faster than a frame (its press and release in one frame) is still seen: the
+// release comes a frame later.
+TEST(EndToEnd, APressAndReleaseInOneFrameIsATapTheGameSees) {
+    const std::string dir = e2e::tempDir();
+    const std::string input = dir + "/taps.txt";
+    std::ofstream(input) << "20 press A\n20 release A\n60 press S\n60 release S\n";
+    e2e::Run run = e2e::play("--stage 1-1 --frames 80 --input " + input, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_LT(std::stof(field(run.dump[20], "speedY")), 0)
+        << "the tapped jump leaves the ground: " << run.dump[20];
+    EXPECT_EQ(firstWhere(run.dump, stageEnded) + 1, 60) << "the tapped S retires in its frame";
+    EXPECT_EQ(field(run.dump.back(), "scene"), "resultSceneLayer");
+}
+
+// Practice: a death starts the stage again where the fade to the miss screen would start; the death
+// is counted and the screenshot taken; a retire still leads to the miss screen.
+TEST(EndToEnd, WithQuickRetryADeathStartsTheStageAgainAndARetireDoesNot) {
+    const std::string dir = e2e::tempDir();
+    e2e::Run died = e2e::play("--stage 1-1 --frames 400 --quick-retry --save-dir " + dir + "/save --input " +
+                                  e2e::inputFile("1-1-pit.txt"),
+                              dir);
+    ASSERT_EQ(died.exitCode, 0) << died.log;
+    const int death = firstWhere(died.dump, heroStopped);
+    ASSERT_GT(death, 0);
+    const int again = firstWhere(died.dump, [&](const std::string& r) {
+        return field(r, "state") == "0" && intField(r, "deathCount") == 1;
+    });
+    EXPECT_EQ(again - death, 30) << "the new stage comes where the fade to the miss screen would start";
+    EXPECT_EQ(field(died.dump[again], "x"), "112.5") << "the hero at the stage's start";
+    for (const std::string& r : died.dump)
+        ASSERT_NE(field(r, "scene"), "resultSceneLayer") << r;
+    EXPECT_EQ(intField(died.dump.back(), "deathCount"), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/save/screenshot.jpg")) << "the moment of the death, to share";
+
+    e2e::Run retired = e2e::play(
+        "--stage 1-1 --frames 200 --quick-retry --input " + e2e::inputFile("1-1-retire.txt"), e2e::tempDir());
+    EXPECT_EQ(field(retired.dump.back(), "scene"), "resultSceneLayer");
+}
+
 // Same input, same frames: each row of the replay table (tests/fixtures/replays) is replayed twice
 // and its final record hashed. A change of physics or timing shows up here; update a row only for a
 // change that is meant.

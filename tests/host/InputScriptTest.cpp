@@ -57,6 +57,23 @@ TEST(InputScript, RejectsBadLinesWithTheirLineNumber) {
     }
 }
 
+TEST(InputScript, AReleaseInThePressesFrameMovesToTheNextFrame) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("5 press A\n5 release A\n6 press R\n9 release S\n9 press S\n9 release S\n"
+                             "12 press L\n12 release L\n12 press L\n12 release L\n",
+                             error))
+        << error;
+    std::string written;
+    for (const auto& e : script.events())
+        written += InputScript::format(e) + "\n";
+    // A release before the press of its frame ends an earlier touch and stays; a second tap in one
+    // frame follows the first a frame later.
+    EXPECT_EQ(written, "5 press A\n6 release A\n6 press R\n9 release S\n9 press S\n10 release S\n"
+                       "12 press L\n13 release L\n13 press L\n14 release L\n");
+    EXPECT_EQ(script.lastFrame(), 14);
+}
+
 namespace {
 
 // The standard output of a command.

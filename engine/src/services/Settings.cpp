@@ -191,7 +191,14 @@ bool Settings::tryOpen(std::string& reason, bool& damaged) {
     // Checks first, before anything writes to the file: a damaged one is moved aside as it was.
     std::string result;
     // The first statement reads the header: a file that is not a database fails here.
-    rc = execForText(db_, "PRAGMA quick_check", result);
+    rc = execForText(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
+                     result);
+    if (rc != SQLITE_OK) return fail("quick check failed on the schema", rc);
+    const bool hasTable = result != "0";
+    // Only the schema and the settings are checked: other tables of the file (the kept attempts of
+    // play) look after themselves, and their damage is no reason to move the settings aside.
+    rc = execForText(db_, hasTable ? "PRAGMA quick_check(settings)" : "PRAGMA quick_check(sqlite_master)",
+                     result);
     if (rc != SQLITE_OK) return fail("quick check failed", rc);
     if (result != "ok") {
         reason = "quick check failed: " + result;
@@ -199,10 +206,7 @@ bool Settings::tryOpen(std::string& reason, bool& damaged) {
         closeDatabase();
         return false;
     }
-    rc = execForText(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
-                     result);
-    if (rc != SQLITE_OK) return fail("cannot read the schema", rc);
-    if (result != "0") {
+    if (hasTable) {
         // A table of that name made by something else fails to take these statements.
         rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
         if (rc != SQLITE_OK) {
