@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include "EnemyData/GetEnemy.h"
+#include "desktop/LogFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -322,7 +323,8 @@ TEST(LiveReload, TheDesktopHostRebuildsTheStageItPlaysWhenTheMapIsSaved) {
     // game does; the game's own code is leak-checked by the headless reload test.
     std::ofstream(script)
         << "cd " << quoted(dir.path()) << "\n"
-        << "ASAN_OPTIONS=detect_leaks=0 '" << e2e::binary() << "' --map mine.tmx > out.txt 2>&1 &\n"
+        << "ASAN_OPTIONS=detect_leaks=0 '" << e2e::binary()
+        << "' --map mine.tmx --save-dir save > out.txt 2>&1 &\n"
         << "game=$!\n"
         << "waitfor() { for i in $(seq 200); do grep -q \"$1\" out.txt && return; sleep 0.05; done; }\n"
         << "for i in $(seq 200); do xdotool search --name 'Zandel Quest' >/dev/null 2>&1 && break; "
@@ -343,6 +345,12 @@ TEST(LiveReload, TheDesktopHostRebuildsTheStageItPlaysWhenTheMapIsSaved) {
         std::string::npos)
         << out;
     EXPECT_NE(out.find("mine.tmx: the saved map is refused (malformed XML"), std::string::npos) << out;
+    // The game's log still goes to its file after a reload: the rebuilt stage's screen is told there.
+    std::ifstream logFile(dir.path() / "save" / LogFile::kFileName);
+    int stageScreens = 0;
+    for (std::string line; std::getline(logFile, line);)
+        if (line.find("desktop: screen GameSceneLayer") != std::string::npos) ++stageScreens;
+    EXPECT_GE(stageScreens, 2) << "the first start and the reload";
 }
 
 using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;

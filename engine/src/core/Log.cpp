@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -34,7 +35,10 @@ void log(const char* format, ...) {
     }
 }
 
-void setLogSink(std::function<void(const std::string& line)> s) { sink() = std::move(s); }
+std::function<void(const std::string& line)> setLogSink(std::function<void(const std::string& line)> s) {
+    std::swap(sink(), s);
+    return s;
+}
 
 void logAssertFailed(const std::string& message) { log("Assert failed: %s", message.c_str()); }
 
