@@ -3,10 +3,10 @@
 // the pack's stages, live reload, and what the editor's renderer shows of each map.
 #include "ReplayTable.h"
 #include "RunnerProcess.h"
+#include "support/SmallStage.h"
 #include "support/TempDir.h"
 
 #include "EnemyData/GetEnemy.h"
-#include "desktop/LogFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -235,42 +235,12 @@ INSTANTIATE_TEST_SUITE_P(PackStages, EditorCopy, ::testing::ValuesIn(firstRowOfE
                              return name;
                          });
 
-// A small stage: a floor, the start at column `startColumn` and one object of each given kind.
-std::string smallStage(int startColumn, const std::vector<std::string>& kinds) {
-    std::string ground, collision;
-    for (int row = 0; row < 20; ++row)
-        for (int column = 0; column < 30; ++column) {
-            const bool solid = row >= 15 || column >= 28;
-            ground += std::string(solid ? "2" : "0") + (row == 19 && column == 29 ? "" : ",");
-            collision += std::string(solid ? "1" : "0") + (row == 19 && column == 29 ? "" : ",");
-        }
-    std::string objects;
-    int column = 12;
-    for (const std::string& kind : kinds)
-        objects += "<object name=\"" + kind + "\" x=\"" + std::to_string(50 * column++ + 25) +
-                   "\" y=\"475\"><point/></object>";
-    return "<map orientation=\"orthogonal\" width=\"30\" height=\"20\" tilewidth=\"50\" "
-           "tileheight=\"50\"><properties>"
-           "<property name=\"BGFILE1\" value=\"NONE\"/><property name=\"BGFILE2\" value=\"NONE\"/>"
-           "<property name=\"BGFILE3\" value=\"NONE\"/><property name=\"SPLAYER\" value=\"NONE\"/>"
-           "<property name=\"BGM\" value=\"bgm1.mp3\"/></properties>"
-           "<layer name=\"ground\" width=\"30\" height=\"20\"><data encoding=\"csv\">" +
-           ground +
-           "</data></layer><layer name=\"collision\" width=\"30\" height=\"20\" visible=\"0\"><data "
-           "encoding=\"csv\">" +
-           collision + "</data></layer><objectgroup name=\"event\"><object name=\"start\" x=\"" +
-           std::to_string(50 * startColumn + 25) +
-           "\" y=\"725\"><properties><property name=\"start\" value=\"1\"/></properties><point/></object>"
-           "</objectgroup><objectgroup name=\"enemy\">" +
-           objects + "</objectgroup></map>";
-}
-
 TEST(LiveReload, ASavedMapRebuildsTheStageWithTheHeroAtTheStartAndABrokenSaveKeepsTheStageInPlay) {
     testsupport::TempDir dir("zq-reload");
     const fs::path map = dir.path() / "stage.tmx", saved = dir.path() / "saved.tmx",
                    broken = dir.path() / "broken.tmx";
-    std::ofstream(map) << smallStage(4, {"ringo"});
-    std::ofstream(saved) << smallStage(8, {"ringo", "ringo", "hekiga"});
+    std::ofstream(map) << testsupport::smallStage(4, {"ringo"});
+    std::ofstream(saved) << testsupport::smallStage(8, {"ringo", "ringo", "hekiga"});
     std::ofstream(broken) << "<map width=\"30\"";
     const fs::path right = dir.path() / "right.txt";
     std::ofstream(right) << "1 press R\n";
@@ -307,51 +277,6 @@ TEST(LiveReload, ASavedMapRebuildsTheStageWithTheHeroAtTheStartAndABrokenSaveKee
 } // namespace
 
 namespace {
-
-// The desktop host in a window (under Xvfb): saving the map it plays rebuilds the stage, a broken
-// save is refused, and the game goes on until it is closed.
-TEST(LiveReload, TheDesktopHostRebuildsTheStageItPlaysWhenTheMapIsSaved) {
-    if (!haveProgram("xvfb-run") || !haveProgram("xdotool"))
-        GTEST_SKIP() << "no Xvfb and xdotool (system packages xvfb, xdotool) to run a window in";
-    testsupport::TempDir dir("zq-desktop");
-    const fs::path map = dir.path() / "mine.tmx";
-    std::ofstream(map) << smallStage(4, {"ringo"});
-    std::ofstream(dir.path() / "saved.tmx") << smallStage(8, {"ringo", "hekiga"});
-    std::ofstream(dir.path() / "broken.tmx") << "<map";
-    const fs::path script = dir.path() / "session.sh";
-    // In a sanitizer build the window's system libraries (D-Bus) keep memory at exit, whatever the
-    // game does; the game's own code is leak-checked by the headless reload test.
-    std::ofstream(script)
-        << "cd " << quoted(dir.path()) << "\n"
-        << "ASAN_OPTIONS=detect_leaks=0 '" << e2e::binary()
-        << "' --map mine.tmx --save-dir save > out.txt 2>&1 &\n"
-        << "game=$!\n"
-        << "waitfor() { for i in $(seq 200); do grep -q \"$1\" out.txt && return; sleep 0.05; done; }\n"
-        << "for i in $(seq 200); do xdotool search --name 'Zandel Quest' >/dev/null 2>&1 && break; "
-           "sleep 0.05; done\n"
-        << "sleep 0.5\n"
-        << "cp saved.tmx part.tmx && mv part.tmx mine.tmx\n"
-        << "waitfor reloaded\n"
-        << "cp broken.tmx part.tmx && mv part.tmx mine.tmx\n"
-        << "waitfor refused\n"
-        << "kill -TERM $game\n"
-        << "wait $game\n";
-    const int status = std::system(("xvfb-run -a sh " + quoted(script) + " >/dev/null 2>&1").c_str());
-    std::ifstream in(dir.path() / "out.txt");
-    const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(
-        out.find("mine.tmx reloaded: event 1 moved or changed; enemy +1 hekiga; stage custom starts again"),
-        std::string::npos)
-        << out;
-    EXPECT_NE(out.find("mine.tmx: the saved map is refused (malformed XML"), std::string::npos) << out;
-    // The game's log still goes to its file after a reload: the rebuilt stage's screen is told there.
-    std::ifstream logFile(dir.path() / "save" / LogFile::kFileName);
-    int stageScreens = 0;
-    for (std::string line; std::getline(logFile, line);)
-        if (line.find("desktop: screen GameSceneLayer") != std::string::npos) ++stageScreens;
-    EXPECT_GE(stageScreens, 2) << "the first start and the reload";
-}
 
 using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
 
