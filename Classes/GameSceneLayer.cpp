@@ -6,6 +6,7 @@
 #include "EnemyData/Enemy.h"
 #include "EnemyData/GetEnemy.h"
 #include "GameManager.h"
+#include "MapFaults.h"
 #include "NativeUtility.h"
 #include "OutsideStageMap.h"
 #include "Random.h"
@@ -161,6 +162,7 @@ bool GameSceneLayer::loadMap() {
         return false;
     }
     collisionLayer = tileMap->layerNamed("collision");
+    MapFaults::logShortLayers(stage, tileMap);
     engine::TMXLayer* terrain = tileMap->layerNamed("Ecollision");
     terrainLayer = terrain ? terrain : collisionLayer.get();
     tileMap->setPosition(0, kMapY);
@@ -242,17 +244,13 @@ void GameSceneLayer::addBackgrounds() {
 void GameSceneLayer::addHero() {
     hero = createHero(areaName->getString());
     hero->initZandel(tileMap);
-    // The start is the first event object that carries a "start" property.
-    hasStart_ = false;
-    if (engine::TMXObjectGroup* events = tileMap->objectGroupNamed("event")) {
-        for (engine::Ref* entry : *events->getObjects()) {
-            auto* object = dynamic_cast<engine::Dictionary*>(entry);
-            if (!object || !object->hasKey("start")) continue;
-            hero->mapPos = {static_cast<float>(object->valueForKey("x")->floatValue() * 0.5),
-                            static_cast<float>(object->valueForKey("y")->floatValue() * 0.5)};
-            hasStart_ = true;
-            break;
-        }
+    engine::Vec2 start;
+    hasStart_ = MapFaults::findStart(tileMap->objectGroupNamed("event"), start);
+    if (hasStart_) {
+        hero->mapPos = start;
+        const std::string& stage = areaName->getString();
+        hero->outsideMap = MapFaults::startsOutsideMap(stage, start, tileMap->getContentSize().width) ? 1 : 0;
+        MapFaults::leaveOutWarpLoops(stage, start, *hero);
     }
     addChild(hero, kZHero);
 }
@@ -261,6 +259,10 @@ void GameSceneLayer::addObjects() {
     objects = engine::Array::create();
     engine::TMXObjectGroup* group = tileMap->objectGroupNamed("enemy");
     if (!group) return;
+    // The list is lifts (and what objects add while they are made) in the order made, behind the
+    // other objects in reverse map order. Those wait in front_ and join in one pass at the end, so
+    // that a map of many objects is not built by one insertion at the front after another.
+    front_.clear();
     const bool easy = GameManager::sharedManager()->isEasymode();
     for (engine::Ref* entry : *group->getObjects()) {
         auto* object = dynamic_cast<engine::Dictionary*>(entry);
@@ -275,11 +277,24 @@ void GameSceneLayer::addObjects() {
         if (object->hasKey("lift")) {
             objects->addObject(enemy);
         } else {
-            objects->insertObject(enemy, 0);
+            front_.emplace_back(enemy);
         }
         addChild(enemy); // at the order the class chose (0 unless it set one)
         if (object->hasKey("collision")) hero->solidObjects->addObject(enemy);
     }
+    std::vector<engine::RefPtr<engine::Ref>> behind(objects->begin(), objects->end());
+    objects->removeAllObjects();
+    for (auto it = front_.rbegin(); it != front_.rend(); ++it)
+        objects->addObject(it->get());
+    for (const auto& entry : behind)
+        objects->addObject(entry.get());
+    front_.clear();
+}
+
+Enemy* GameSceneLayer::lastListedObject() const {
+    if (objects && objects->count() > 0) return objects->at<Enemy>(objects->count() - 1);
+    // While the map's objects are made, the first of those bound for the front ends the list.
+    return front_.empty() ? nullptr : front_.front().get();
 }
 
 void GameSceneLayer::addOverlay() {
@@ -353,7 +368,11 @@ void GameSceneLayer::gameloop(float) {
         rightInput = controlLayer->rightOn;
         retireInput = controlLayer->pauseOn;
     }
-    hero->loop();
+    if (hero->outsideMap) {
+        hero->fallOutsideMap();
+    } else {
+        hero->loop();
+    }
 
     // From the last entry to the first, over the list as it was when the pass began: objects that
     // an object's loop adds wait for the next frame, and one that has left the list meanwhile is

@@ -79,6 +79,9 @@ public:
     void scrollBackgrounds();
     // A paint stain at a map point on the blind overlay; nothing on a stage without that overlay.
     void addBlindCell(const engine::Vec2& mapPoint);
+    // The last entry of `objects` as the stage loop will see it, also while the map's objects are
+    // being made; null when there is none.
+    Enemy* lastListedObject() const;
 
     // --- what the hero and the stage objects read (all set when the scene is entered)
     int jumpInput = 0;
@@ -132,6 +135,8 @@ private:
     // False on a stage whose map could not be used: nothing was built and nothing runs.
     bool built_ = false;
     bool hasStart_ = false;
+    // While the map's objects are made: those bound for the front of `objects`, in map order.
+    std::vector<engine::RefPtr<Enemy>> front_;
     // The objects of one frame's pass (every entry of `objects` is a stage object).
     std::vector<engine::RefPtr<Enemy>> pass_;
     // Paint on a stage without the blind is said once.

@@ -26,8 +26,9 @@ const char* SplashSceneLayer::pictureFor(const engine::Size& visible) {
 bool SplashSceneLayer::init() {
     if (!Layer::init()) return false;
     const engine::Size visible = engine::Director::getInstance().getVisibleSize();
-    // A missing picture is a data error: the screen stays black but the game goes on.
-    if (engine::Sprite* picture = engine::Sprite::create(pictureFor(visible))) {
+    // A missing picture is a data error: the screen stays black but the game goes on. The picture
+    // is the size of the screen: it is decoded when it is first drawn, straight where it is shown.
+    if (engine::Sprite* picture = engine::Sprite::createDecodedWhenDrawn(pictureFor(visible))) {
         picture->setPosition(visible.width * 0.5f, visible.height * 0.5f);
         addChild(picture);
     }

@@ -86,6 +86,8 @@ bool SteselSceneLayer::init() {
     easyLocked = 0;
     GameManager* gm = GameManager::sharedManager();
     gm->nowArea->setString(GameManager::kStageSelectArea);
+    // A save from a walk past the last mark (progress kept apart by mode could once lead there).
+    if (gm->nowStage > kLastArea) gm->nowStage = kLastArea;
     gm->saveGameData();
 
     buildMap();
@@ -182,10 +184,12 @@ void SteselSceneLayer::stageloop(float) {
     GameManager* gm = GameManager::sharedManager();
 
     if (gm->newlyCleared == 1) {
-        autoWalkDelay = kAutoWalkDelayFrames;
+        // From the last area there is nowhere further to walk: a clear there (6-1 in normal mode
+        // after area 5 was cleared in easy mode only) raises the progress and nothing more.
+        if (gm->nowStage < kLastArea) autoWalkDelay = kAutoWalkDelayFrames;
         gm->newlyCleared = 0;
     }
-    if (autoWalkDelay != 0 && --autoWalkDelay == 0) startWalk(+1); // no upper limit: 5 leads to 6
+    if (autoWalkDelay != 0 && --autoWalkDelay == 0) startWalk(+1); // 5 leads to 6
 
     const bool left = controlLayer && controlLayer->leftOn;
     const bool right = controlLayer && controlLayer->rightOn;

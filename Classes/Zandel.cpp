@@ -233,9 +233,21 @@ float Zandel::fallDistance() {
         speedY = 0;
         return 0;
     }
+    accelerateFall();
+    return speedY;
+}
+
+void Zandel::accelerateFall() {
     speedY = speedY + kGravity;
     if (speedY > kMaxFallSpeed) speedY = kMaxFallSpeed;
-    return speedY;
+}
+
+void Zandel::fallOutsideMap() {
+    if (state == kStopped) return;
+    accelerateFall();
+    mapPos.y -= speedY;
+    moveX = 0;
+    if (mapPos.y < kFallOutY) dead(kDeathFall);
 }
 
 void Zandel::hitCeilingAndFloor() {

@@ -97,6 +97,10 @@ public:
     // opponent once it has carried the hero out of the top of the map.
     void clear(int stage);
 
+    // A hero that starts outside the map (a badly made one) has nothing to stand on or run into:
+    // the stage runs this instead of loop, and he falls as into a pit.
+    void fallOutsideMap();
+
     // The hero's box in map points.
     engine::Rect box() const;
     bool isSolidCell(const engine::Vec2& cell) const;
@@ -121,6 +125,8 @@ public:
     engine::RefPtr<engine::Action> spinAction;
     engine::RefPtr<engine::Action> deathAction;
     int invincibleFrames = 0;
+    // Set by the stage scene when the start lies outside the map.
+    int outsideMap = 0;
     // Set by the darkness object when it is created; read by the shadow variant of the hero.
     engine::RefPtr<Enemy> shadow;
 
@@ -152,6 +158,7 @@ protected:
     virtual void blockRight();
     // How far the hero falls this frame (map points, downward): gravity, hovering or a take-off.
     float fallDistance();
+    void accelerateFall();
     void hitCeiling();
     void standOnFloor();
     // The head against a solid tile above / the feet on a solid tile below: snaps y and says

@@ -17,7 +17,7 @@ fi
 packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libpng-dev libpugixml-dev zlib1g-dev libcurl4-openssl-dev libsqlite3-dev libzstd-dev
+  libpng-dev libpugixml-dev zlib1g-dev libcurl4-openssl-dev libsqlite3-dev libzstd-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmp3lame-dev fonts-dejavu-core
   "${test_packages[@]}"

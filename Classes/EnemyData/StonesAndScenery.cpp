@@ -124,11 +124,10 @@ const Enemy* present(const engine::RefPtr<Enemy>& watched) {
     return watched && watched->state != Enemy::kGone ? watched.get() : nullptr;
 }
 
-// The object the stage made last (the sphinx itself is not in the list yet), or null.
+// The last entry of the stage's list (the sphinx itself is not in it yet), or null.
 Enemy* lastObject() {
     GameSceneLayer* scene = stage();
-    if (!scene || !scene->objects || scene->objects->count() == 0) return nullptr;
-    return scene->objects->at<Enemy>(scene->objects->count() - 1);
+    return scene ? scene->lastListedObject() : nullptr;
 }
 
 // Fades the sphinx out over `seconds` and takes it off the stage when the fade ends.
@@ -522,7 +521,8 @@ void Sfin3::move() { mapPos.x += speed * dir; }
 // --- Sfin5
 
 void Sfin5::initWithMapPoint(const engine::Vec2& point) {
-    setPicture(kSphinxPicture);
+    // Without its picture the factory leaves the sphinx out: it must not leave its blocks behind.
+    if (!setPicture(kSphinxPicture)) return;
     mapPos = startPos = point;
     done = 0;
     // The blocks join the stage as the factory's objects do, solid for the hero.

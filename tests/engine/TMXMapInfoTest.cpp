@@ -427,6 +427,61 @@ TEST(TMXMapInfo, BadDataIsRefusedWithTheReason) {
     }
 }
 
+TEST(TMXMapInfo, WhatTheMapOrOneObjectMayCarryIsBounded) {
+    // Properties written in descending order, the worst order for a sorted dictionary.
+    auto properties = [](std::size_t n) {
+        std::string xml = "<properties>";
+        for (std::size_t i = n; i > 0; --i)
+            xml += "<property name=\"p" + std::to_string(100000 + i) + "\" value=\"" + std::to_string(i) +
+                   "\"/>";
+        return xml + "</properties>";
+    };
+    auto objects = [](std::size_t n, const std::string& inside) {
+        std::string xml = "<objectgroup name=\"enemy\">";
+        for (std::size_t i = 0; i < n; ++i)
+            xml += "<object id=\"" + std::to_string(i + 1) + "\" name=\"kuri\" x=\"0\" y=\"0\">" + inside +
+                   "</object>";
+        return xml + "</objectgroup>";
+    };
+    auto map = [](const std::string& mapProperties, const std::string& groups) {
+        return "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\">" + mapProperties + groups +
+               "</map>";
+    };
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* reason; // null: the map loads
+    } cases[] = {
+        {"an object with the most properties", map("", objects(1, properties(kTMXMaxProperties))), nullptr},
+        {"an object with one more", map("", objects(1, properties(kTMXMaxProperties + 1))),
+         "<object> \"kuri\" carries more than 4096 properties"},
+        {"a map with one more", map(properties(kTMXMaxProperties + 1), ""),
+         "<map> carries more than 4096 properties"},
+        {"the most objects", map("", objects(kTMXMaxObjects / 2, "") + objects(kTMXMaxObjects / 2, "")),
+         nullptr},
+        {"one more object", map("", objects(kTMXMaxObjects / 2, "") + objects(kTMXMaxObjects / 2 + 1, "")),
+         "more than 65536 objects in the map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture logs;
+        std::unique_ptr<TMXMapInfo> info = parseText(c.xml, "big.tmx");
+        if (c.reason) {
+            EXPECT_EQ(info, nullptr);
+            EXPECT_TRUE(logs.contains(c.reason)) << logs.all().substr(0, 500);
+            continue;
+        }
+        ASSERT_NE(info, nullptr) << logs.all().substr(0, 500);
+        auto* first = info->objectGroups[0]->getObjects()->at<Dictionary>(0);
+        ASSERT_NE(first, nullptr);
+        if (first->count() > 10) {
+            EXPECT_EQ(first->stringForKey("p100001"), "1");
+            EXPECT_EQ(first->stringForKey("p104096"), "4096");
+            EXPECT_EQ(first->stringForKey("name"), "kuri");
+        }
+    }
+}
+
 TEST(TMXMapInfo, LayersTogetherAreCapped) {
     // Five layers of four million tiles each: refused by their declared sizes, before any data.
     std::string xml = "<map width=\"2000\" height=\"2000\" tilewidth=\"1\" tileheight=\"1\">";

@@ -22,7 +22,18 @@ TEST(Dictionary, BehavesAsAMapFromKeysToValues) {
     std::map<std::string, std::string> expected;
     for (int step = 0; step < 2000; ++step) {
         const std::string& key = keys[random() % keys.size()];
-        if (random() % 4 == 0) {
+        if (random() % 8 == 0) {
+            // Many at once, in any order and with repeats: the last of a key wins.
+            std::vector<std::string> values;
+            std::vector<std::pair<std::string_view, std::string_view>> batch;
+            for (unsigned n = random() % 6; n > 0; --n)
+                values.push_back(std::to_string(step) + "." + std::to_string(n));
+            for (const std::string& value : values) {
+                batch.emplace_back(keys[random() % keys.size()], value);
+                expected[std::string(batch.back().first)] = value;
+            }
+            dict->setStrings(batch);
+        } else if (random() % 4 == 0) {
             dict->removeObjectForKey(key);
             expected.erase(key);
         } else {

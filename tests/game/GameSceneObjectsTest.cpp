@@ -51,6 +51,8 @@ TEST_F(GameSceneObjectsTest, ASleepingObjectWakesOnlyWhileTheHeroWalksTowardsItA
         {"450 ahead to the left", 1500, kLeftButton, 1050, true, true},
         {"400 ahead to the left", 1500, kLeftButton, 1100, false, false},
         {"behind the hero", 1000, kLeftButton, 1350, false, false},
+        // The map is 2000 wide: beyond x 1666 the view is pinned at its right end.
+        {"450 ahead to the left, the view pinned at the map's end", 1700, kLeftButton, 1250, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +83,30 @@ TEST_F(GameSceneObjectsTest, AnAwakeObjectLeftFarBehindSleepsHiddenAtItsStart) {
     EXPECT_FALSE(o->isVisible());
     EXPECT_EQ(o->mapPos, engine::Vec2(690, 35));
     EXPECT_GE(hero()->mapPos.x - o->mapPos.x, 480);
+}
+
+TEST_F(GameSceneObjectsTest, AnAwakeObjectSleepsOnlyOnceItIsOffTheMapByItsWholeSize) {
+    // A block is 25 x 25: the test is against its full width and height, not half of them.
+    const struct {
+        const char* name;
+        engine::Vec2 at;
+        bool sleeps;
+    } cases[] = {
+        {"left, by less than its width", {-24, 100}, false},   {"left, by more", {-26, 100}, true},
+        {"right, by less than its width", {2024, 100}, false}, {"right, by more", {2026, 100}, true},
+        {"below, by less than its height", {300, -24}, false}, {"below, by more", {300, -26}, true},
+        {"above, by less than its height", {300, 524}, false}, {"above, by more", {300, 526}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        // The hero at the map's end nearest the block, so that distance puts nothing to sleep.
+        playWith(c.at.x > 1000 ? 1900 : 200, {enemyAt("block", c.at.x, c.at.y)});
+        TestObject* o = dynamic_cast<TestObject*>(layer()->objects->objectAtIndex(0));
+        if (!o->isActive) o->active();
+        step();
+        EXPECT_EQ(o->isActive, c.sleeps ? 0 : 1);
+    }
 }
 
 TEST_F(GameSceneObjectsTest, AWalkerRunIntoKillsTheHero) {

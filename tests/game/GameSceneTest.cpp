@@ -257,6 +257,68 @@ TEST_F(GameSceneTest, AMapWithoutAStartLetsTheHeroFallAsIntoAPit) {
     EXPECT_NE(layerOf<MissPlaceholderLayer>(), nullptr) << "the miss screen follows as after a fall";
 }
 
+TEST_F(GameSceneTest, AStartOutsideTheMapLetsTheHeroFallAsIntoAPit) {
+    // The map is 40 cells (1000 points) wide, with a wall of full height at its right end: beyond
+    // it the hero would stand on its top for ever.
+    const struct {
+        const char* name;
+        float x, y;
+    } cases[] = {
+        {"right of the map", 1300, kOnBottomFloor},
+        {"left of the map", -300, kOnBottomFloor},
+        {"above the map", 200, 900},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        StageMap map = flatMap();
+        map.rows = std::vector<std::string>(kMapRows, std::string(39, '.') + "#");
+        map.rows.back() = floorRow(40);
+        map.events = {startAt(c.x, c.y)};
+        play("1-1", map);
+        EXPECT_TRUE(logged("lies outside the map (1000 x 500): the hero falls as into a pit"));
+        stepUntil([] { return hero()->state == Zandel::kStopped; }, 200);
+        EXPECT_EQ(hero()->state, Zandel::kStopped);
+        EXPECT_LT(hero()->mapPos.y, Zandel::kFallOutY);
+        EXPECT_EQ(GameManager::sharedManager()->deathCount, 1);
+        stepUntil([] { return layerOf<MissPlaceholderLayer>() != nullptr; }, 120);
+        EXPECT_NE(layerOf<MissPlaceholderLayer>(), nullptr) << "the miss screen follows as after a fall";
+    }
+}
+
+TEST_F(GameSceneTest, AWarpOntoItsOwnStageThatHoldsTheStartIsLeftOut) {
+    // Two warps back onto 1-1: one around the start, left out; one further on, still taken.
+    StageMap map = flatMap({}, {mapObject("warp", 150, 25, 100, 50, {{"warp", "1-1"}}),
+                                mapObject("warp", 300, 25, 50, 50, {{"warp", "1-1"}})});
+    play("1-1", map);
+    EXPECT_TRUE(logged("stage 1-1: a warp onto this stage holds the start"));
+    engine::RefPtr<Zandel> z = hero();
+    step(30);
+    EXPECT_EQ(z->state, Zandel::kPlaying);
+    EXPECT_EQ(transition(), nullptr);
+    press(kRightButton);
+    stepUntil([&] { return z->state == Zandel::kStopped; }, 200);
+    release(kRightButton);
+    EXPECT_GE(z->mapPos.x, 300) << "the other warp takes the hero back to the start";
+    stepUntil([] { return layerOf<WarpPlaceholderLayer>() != nullptr; }, 120);
+    EXPECT_NE(layerOf<WarpPlaceholderLayer>(), nullptr);
+}
+
+TEST_F(GameSceneTest, LayersNarrowerThanTheMapAreLoggedAndReadAsEmptyBeyond) {
+    StageMap map = flatMap();
+    std::string tmx = map.toTmx();
+    const std::string declared = "width=\"40\" height=\"20\" tilewidth";
+    ASSERT_NE(tmx.find(declared), std::string::npos);
+    tmx.replace(tmx.find(declared), declared.size(), "width=\"60\" height=\"20\" tilewidth");
+    writeFile("1-1.tmx", tmx);
+    play("1-1");
+    EXPECT_TRUE(
+        logged("stage 1-1: the map is declared 60 x 20 cells, but its layer \"collision\" holds 40 x 20"));
+    EXPECT_EQ(layer()->collisionLayer->tileGIDAt({45, 19}), 0u);
+    step(10);
+    EXPECT_EQ(hero()->state, Zandel::kPlaying) << "the stage plays on";
+}
+
 TEST_F(GameSceneTest, AStageNameThatIsAPathIsRefusedEvenWhenTheFileExists) {
     // A warp's target comes from map data: a full path must not load a map from anywhere.
     startAfresh();

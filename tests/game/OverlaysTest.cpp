@@ -122,6 +122,7 @@ TEST_F(OverlaysTest, PaintGoesOnTheSquareUnderItsScreenPointAndStaysThereWhenThe
         {{150, 100}, true, {4, 1}}, {{624, 100}, true, {22, 1}}, // past the window's edge, on the grid
         {{625, 100}, false, {}},    {{40, 100}, false, {}},      // off the grid: right, left
         {{150, 74}, false, {}},     {{150, 399}, true, {4, 12}}, {{150, 400}, false, {}}, // below, top
+        {{50, 100}, true, {0, 1}},  {{150, 75}, true, {4, 0}}, // the grid's left and bottom edges
     };
     std::set<Cell> expected;
     for (const auto& c : cases) {
@@ -166,6 +167,7 @@ TEST_F(OverlaysTest, TheScopeFollowsTheFingerButNotInThePadCorners) {
     } cases[] = {
         {{150, 50}, false}, {{480, 50}, false}, // the pad's corners
         {{300, 50}, true},  {{150, 100}, true}, {{468, 99}, true},
+        {{200, 99}, true},  {{199, 99}, false}, {{469, 99}, false}, // the corners' edges
     };
     int finger = 1;
     for (const auto& c : cases) {

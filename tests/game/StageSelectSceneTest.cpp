@@ -160,6 +160,35 @@ TEST_F(StageSelectTest, AfterAClearTheHeroWaitsThenWalksOnByHimself) {
     }
 }
 
+TEST_F(StageSelectTest, NeitherTheWalkNorTheSavedAreaGoesPastTheLastArea) {
+    // Area 5 cleared in easy mode only, then 6-1 cleared in normal mode: the clear raises the
+    // normal progress and marks it new while the hero stands on the last area.
+    const int last = SteselSceneLayer::kLastArea;
+    const struct {
+        const char* name;
+        int savedArea, newlyCleared;
+    } cases[] = {
+        {"a clear on the last area", last, 1},
+        {"a save already past it", last + 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        writeWorldMap();
+        GameManager::sharedManager()->clearStage = 5;
+        open(c.savedArea, 5, c.newlyCleared);
+        EXPECT_EQ(engine::Settings::getInstance().getIntegerForKey("NOW_STAGE"), last);
+        step(SteselSceneLayer::kAutoWalkDelayFrames + SteselSceneLayer::kWalkFrames);
+        EXPECT_EQ(area(), last);
+        expectHeroOnMark(last);
+        EXPECT_EQ(labels(), "STAGE 6|???");
+        press(1, kPadA);
+        step(60);
+        EXPECT_EQ(GameManager::sharedManager()->nowArea->getString(), "6-1");
+        EXPECT_EQ(engine::Settings::getInstance().getIntegerForKey("NOW_STAGE"), last);
+    }
+}
+
 TEST_F(StageSelectTest, TheCameraFollowsTheHeroBetweenTheMapEnds) {
     // The world map is 48 cells of 25 points: 1200 wide, so the map moves at most 632 to the left.
     const struct {

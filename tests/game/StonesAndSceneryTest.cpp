@@ -499,6 +499,15 @@ TEST_F(StonesAndSceneryTest, TheFifthSphinxOpensWhenItsBlocksReadWhiteRedRed) {
     }
 }
 
+TEST_F(StonesAndSceneryTest, TheFifthSphinxWithoutItsPictureIsLeftOutWithoutLeavingBlocksBehind) {
+    engine::SpriteFrameCache::getInstance().removeSpriteFrameByName("sfin.png");
+    playWith(200, {enemyAt("sfin5", 1000, 50)});
+    EXPECT_EQ(layer()->objects->count(), 0u);
+    EXPECT_EQ(hero()->solidObjects->count(), 0u);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(layer()->getChildByTag(10 * i), nullptr) << "block " << i;
+}
+
 TEST_F(StonesAndSceneryTest, TheChargingSphinxWaitsForTheHeroAtItsHeightThenRunsItsLedge) {
     // A ledge in row 15 (top at y 125) from x 500 to 750; the sphinx (50 x 50) rests on it at x 625.
     // The hero drops past the sphinx's height to the floor.

@@ -1,5 +1,7 @@
 #include "GameSceneTestSupport.h"
 
+#include "BlindLayer.h"
+
 #include "EnemyData/WalkersAndJumpers.h"
 #include "Random.h"
 
@@ -443,6 +445,37 @@ TEST_F(WalkersAndJumpersTest, WaveFliersDiveWhenTheyWakeButThoseAwakeFromTheStar
         step();
         readWave();
         EXPECT_FLOAT_EQ(bobSpeed, -c.limit + 0.2f) << "and swings back towards its start height";
+    }
+}
+
+TEST_F(WalkersAndJumpersTest, ThePaintingBeePaintsBehindItselfNotAhead) {
+    // Awake from the start and flying towards the hero; a map point shows on the screen moved by
+    // the map's position, and 75 lower.
+    // Each start puts the bee's two edges in different squares after its first move.
+    const struct {
+        const char* name;
+        float heroX, beeX;
+    } cases[] = {{"flying left", 200, 400}, {"flying right", 600, 412}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        StageMap map;
+        map.rows = {floorRow(80)};
+        map.properties = {{"SPLAYER", "BLIND"}};
+        map.events = {startAt(c.heroX, kOnBottomFloor)};
+        map.enemies = {enemyAt("penkihati", c.beeX, 200)};
+        play("1-1", map);
+        auto* bee = find<PenkiHati>();
+        ASSERT_NE(bee, nullptr);
+        step();
+        const float x = bee->mapPos.x;
+        ASSERT_EQ(x, c.beeX + 4 * bee->dir);
+        // Its trailing edge is half its width (11) behind its centre.
+        const float behind = x - 5.5f * bee->dir, ahead = x + 5.5f * bee->dir;
+        const float mapX = layer()->tileMap->getPositionX();
+        const BlindLayer* blind = layer()->blindLayer;
+        EXPECT_TRUE(blind->isBlind(static_cast<int>((behind + mapX) / 25), 5));
+        EXPECT_FALSE(blind->isBlind(static_cast<int>((ahead + mapX) / 25), 5));
     }
 }
 

@@ -205,21 +205,33 @@ TEST_F(ZandelMovementTest, BothDirectionsAtOnceCancelOutAndFaceRight) {
     EXPECT_FALSE(z->isFlipX());
 }
 
-TEST_F(ZandelMovementTest, StandingOnASolidObjectIsGround) {
-    // A block resting on the floor (y 25 to 50), the hero on top of it.
-    StageMap map;
-    map.rows = {floorRow(40)};
-    map.events = {startAt(200, 50 + kHeroHalfHeight)};
-    map.enemies = {enemyAt("block", 200, 37.5f, {{"collision", "1"}})};
-    play("1-1", map);
-    Zandel* z = hero();
-    step(10);
-    EXPECT_EQ(z->mapPos.y, 50 + kHeroHalfHeight);
-    EXPECT_TRUE(z->checkSetLand());
-    press(kJumpButton);
-    step();
-    EXPECT_EQ(z->speedY, -8);
-    EXPECT_EQ(countEffect("jump.wav"), 1);
+TEST_F(ZandelMovementTest, StandingOnASolidObjectIsGroundExceptForTheReversibleHero) {
+    // A block resting on the floor (y 25 to 50), the hero on top of it. The reversible hero of 4-4
+    // standing upright never lands on an object: it drops through the block onto the floor.
+    const struct {
+        const char* stage;
+        float standsAt;
+    } cases[] = {{"1-1", 50 + kHeroHalfHeight}, {"4-4", kOnBottomFloor}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        startAfresh();
+        StageMap map;
+        map.rows = {floorRow(40)};
+        map.events = {startAt(200, 50 + kHeroHalfHeight)};
+        map.enemies = {enemyAt("block", 200, 37.5f, {{"collision", "1"}})};
+        play(c.stage, map);
+        Zandel* z = hero();
+        step(30);
+        EXPECT_EQ(z->mapPos.y, c.standsAt);
+        EXPECT_TRUE(z->checkSetLand());
+        if (c.standsAt == kOnBottomFloor) continue;
+        // Jumping from the object works as from a tile.
+        press(kJumpButton);
+        step();
+        EXPECT_EQ(z->speedY, -8);
+        EXPECT_EQ(countEffect("jump.wav"), 1);
+        release(kJumpButton);
+    }
 }
 
 TEST_F(ZandelMovementTest, WalkingAcrossAnObjectWithoutCollisionPassesThroughIt) {

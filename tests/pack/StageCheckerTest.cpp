@@ -1,4 +1,5 @@
 #include "StageChecker.h"
+#include "MapFaultCheck.h"
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -118,6 +119,37 @@ TEST_F(StageCheckerTest, EachBreachIsReportedWithItsObject) {
         for (std::size_t i = 0; i < lines.size(); ++i)
             EXPECT_NE(lines[i].find(c.expected[i]), std::string::npos)
                 << c.map << ": wanted " << c.expected[i] << joined(lines);
+    }
+}
+
+TEST_F(StageCheckerTest, MapsThatWouldLockTheGameAreRefusedWithTheFault) {
+    const struct {
+        const char* map;
+        std::vector<std::string> expected; // one part of each line, in order; none for a sound map
+    } cases[] = {
+        {"1-1.tmx", {}},
+        {"1-2.tmx", {}},
+        {"start_outside.tmx", {"map: the start (250, 37.5) lies outside the map (100 x 500 points)"}},
+        {"warp_loop.tmx",
+         {"event 1 \"warp\": warps onto its own stage warp_loop and holds the start (62.5, 75): every entry "
+          "would warp again at once"}},
+        {"narrow_layer.tmx",
+         {"map: the map is declared 6 x 20 cells, but its layer \"ground\" holds 4 x 20",
+          "map: the map is declared 6 x 20 cells, but its layer \"collision\" holds 4 x 20"}},
+        {"not_a_map.tmx", {}}, // the stage checker says why it does not load
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        std::vector<std::string> lines;
+        for (const Breach& b : stagecheck::checkMapFaults((pack_ / "map-2x" / c.map).string()))
+            lines.push_back(stagecheck::describe(b));
+        ASSERT_EQ(lines.size(), c.expected.size()) << joined(lines);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find(c.expected[i]), std::string::npos) << joined(lines);
+        // Nothing else is wrong with them: the contract's own checks pass.
+        if (std::string(c.map) != "not_a_map.tmx") {
+            EXPECT_TRUE(check(std::string("map-2x/") + c.map, checkerKnowingKuri()).empty());
+        }
     }
 }
 

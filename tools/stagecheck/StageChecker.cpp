@@ -329,12 +329,17 @@ std::vector<Breach> StageChecker::checkMap(const std::string& mapPath) const {
     return out;
 }
 
-std::vector<Breach> StageChecker::checkPack() const {
+std::vector<std::string> StageChecker::mapFiles() const {
     std::vector<std::string> maps;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(fs::path(packDir_) / kMapDir, ec))
         if (e.path().extension() == ".tmx") maps.push_back(e.path().string());
     std::sort(maps.begin(), maps.end());
+    return maps;
+}
+
+std::vector<Breach> StageChecker::checkPack() const {
+    const std::vector<std::string> maps = mapFiles();
     std::vector<Breach> out;
     if (std::none_of(maps.begin(), maps.end(),
                      [](const auto& m) { return fs::path(m).filename() != kWorldMap; }))

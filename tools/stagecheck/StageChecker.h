@@ -36,6 +36,8 @@ public:
     // Every breach of every map in the pack's map directory, in file-name order; a pack without
     // stage maps is a breach of its own.
     std::vector<Breach> checkPack() const;
+    // The maps of the pack's map directory (full paths), in file-name order.
+    std::vector<std::string> mapFiles() const;
 
 private:
     std::string packDir_;

@@ -4,6 +4,7 @@
 // object factory knows; --names gives another list, one name to a line. Prints one line per breach
 // and exits with 1 when there is any.
 #include "EditorFindings.h"
+#include "MapFaultCheck.h"
 #include "StageChecker.h"
 
 #include "EnemyData/GetEnemy.h"
@@ -42,7 +43,13 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<stagecheck::Breach> breaches;
-    if (maps.empty()) breaches = checker.checkPack();
+    if (maps.empty()) {
+        breaches = checker.checkPack();
+        for (const auto& m : checker.mapFiles()) {
+            auto faults = stagecheck::checkMapFaults(m);
+            breaches.insert(breaches.end(), faults.begin(), faults.end());
+        }
+    }
     for (const auto& b : breaches)
         std::printf("%s\n", stagecheck::describe(b).c_str());
     bool found = !breaches.empty();
@@ -50,8 +57,8 @@ int main(int argc, char** argv) {
     for (const auto& m : maps) {
         stagecheck::EditorFindings editor(m);
         auto ofMap = checker.checkMap(m);
-        auto flags = editor.flagsSetOff();
-        ofMap.insert(ofMap.end(), flags.begin(), flags.end());
+        for (const auto& more : {stagecheck::checkMapFaults(m), editor.flagsSetOff()})
+            ofMap.insert(ofMap.end(), more.begin(), more.end());
         for (const auto& b : ofMap)
             std::printf("%s\n", editor.describe(b).c_str());
         found = found || !ofMap.empty();

@@ -25,3 +25,9 @@ function(zq_stagecheck_after_pack)
   add_dependencies(content_pack pack_stagecheck)
 endfunction()
 cmake_language(DEFER CALL zq_stagecheck_after_pack)
+
+# The faults that would lock the game on a badly made map, tested with the game's own MapFaults.
+add_library(zq_mapfaultcheck STATIC ${ZQ_STAGECHECK_DIR}/MapFaultCheck.cpp)
+target_include_directories(zq_mapfaultcheck PUBLIC ${ZQ_STAGECHECK_DIR})
+target_link_libraries(zq_mapfaultcheck PUBLIC zq_stagechecker game)
+target_link_libraries(zq_stagecheck PRIVATE zq_mapfaultcheck)

@@ -47,7 +47,10 @@ private:
     HttpClient();
     void refuse(HttpRequest* request, const std::string& reason);
     void deliver(Transfer& transfer);
+    // libcurl is set up for the first request, not at start-up: most runs send none.
+    void startCurl();
 
+    bool curlStarted_ = false;
     void* multi_ = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers_;
     std::vector<std::unique_ptr<Transfer>> refused_;

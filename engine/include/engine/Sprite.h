@@ -17,6 +17,10 @@ public:
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     // From a picture file resolved by FileUtils (or a full path); null when it cannot be loaded.
     static Sprite* create(const std::string& file);
+    // The same, with the picture decoded only when it is first drawn (its size comes from the
+    // file's header): for a large picture shown at start-up. A file that then fails to decode draws
+    // nothing, with a log line.
+    static Sprite* createDecodedWhenDrawn(const std::string& file);
 
     bool init() override;
     bool initWithSpriteFrame(SpriteFrame* frame);

@@ -18,6 +18,11 @@ namespace engine {
 inline constexpr std::size_t kTMXMaxLayerTiles = 4'000'000;
 // Largest sum over all layers of one map.
 inline constexpr std::size_t kTMXMaxMapTiles = 16'000'000;
+// Most properties that the map, one layer, one object group or one object may carry, and most
+// objects of one map over all its groups: far beyond any stage, and a map from outside that goes
+// past them is refused whole, with the bound in the reason.
+inline constexpr std::size_t kTMXMaxProperties = 4096;
+inline constexpr std::size_t kTMXMaxObjects = 65536;
 
 // Where the tileset files and pictures that a map names may lie. Either way they are found relative to
 // the file that names them, as map editors write them ("../tilesets/ground.tsx"), and absolute paths

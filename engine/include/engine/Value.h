@@ -80,6 +80,9 @@ public:
     void setObject(Ref* object, std::string_view key);
     // A new String holding value, owned by the dictionary alone (it never waits in the autorelease pool).
     void setString(std::string_view value, std::string_view key);
+    // Many strings at once, given in any order, sorted in one pass: a key given twice keeps its
+    // last value, and a key already held takes the new one, as one setString after another would.
+    void setStrings(std::vector<std::pair<std::string_view, std::string_view>>& entries);
     void removeObjectForKey(std::string_view key);
     std::size_t count() const { return items_.size(); }
     // Room for n entries, so that filling it allocates once.

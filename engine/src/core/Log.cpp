@@ -1,9 +1,10 @@
 #include "engine/Log.h"
 
+#include "LogLine.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <utility>
-#include <vector>
 
 namespace engine {
 
@@ -17,16 +18,7 @@ std::function<void(const std::string&)>& sink() {
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line;
-    if (n > 0) {
-        std::vector<char> buffer(static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        line.assign(buffer.data(), static_cast<std::size_t>(n));
-    }
+    const std::string line = formatLogLine(format, args);
     va_end(args);
     if (sink()) {
         sink()(line);

@@ -158,8 +158,12 @@ struct ObjectAttributes {
 
     // An instance of a template keeps what it sets itself and takes the rest from the template.
     void fillFrom(const ObjectAttributes& t) {
-        for (auto [mine, theirs] : {std::pair{&name, &t.name}, {&type, &t.type}, {&typeAsClass, &t.typeAsClass},
-                                    {&width, &t.width}, {&height, &t.height}, {&gid, &t.gid}})
+        for (auto [mine, theirs] : {std::pair{&name, &t.name},
+                                    {&type, &t.type},
+                                    {&typeAsClass, &t.typeAsClass},
+                                    {&width, &t.width},
+                                    {&height, &t.height},
+                                    {&gid, &t.gid}})
             if (!*mine) *mine = *theirs;
     }
 
@@ -263,6 +267,7 @@ private:
     }
 
     bool readProperties(const pugi::xml_node& owner, Dictionary& into) {
+        properties_.clear();
         for (pugi::xml_node props = owner.child("properties"); props;
              props = props.next_sibling("properties")) {
             for (pugi::xml_node p = props.child("property"); p; p = p.next_sibling("property")) {
@@ -278,11 +283,23 @@ private:
                 }
                 if (!*name.value())
                     return fail(std::string("a property of <") + owner.name() + "> has no name");
+                if (properties_.size() == kTMXMaxProperties)
+                    return fail(describe(owner) + " carries more than " + std::to_string(kTMXMaxProperties) +
+                                " properties");
                 // Text that spans lines is stored as the element's content instead of an attribute.
-                into.setString(value ? value.value() : p.text().get(), name.value());
+                properties_.emplace_back(name.value(), value ? value.value() : p.text().get());
             }
         }
+        into.setStrings(properties_);
         return true;
+    }
+
+    // An element for a reason: its kind, and its name or id when it has one.
+    static std::string describe(const pugi::xml_node& node) {
+        std::string text = std::string("<") + node.name() + ">";
+        if (const char* name = node.attribute("name").value(); *name) return text + " \"" + name + "\"";
+        if (const char* id = node.attribute("id").value(); *id) return text + " " + id;
+        return text;
     }
 
     // Sums the declared sizes of all layers first, so that a map whose layers are too big together
@@ -451,6 +468,8 @@ private:
         if (!readProperties(node, *group->getProperties())) return false;
         const int64_t mapHeightPixels = static_cast<int64_t>(map_->mapHeight) * map_->tileHeight;
         for (pugi::xml_node object = node.child("object"); object; object = object.next_sibling("object")) {
+            if (++objects_ > kTMXMaxObjects)
+                return fail("more than " + std::to_string(kTMXMaxObjects) + " objects in the map");
             ObjectAttributes attrs(object);
             pugi::xml_node fromTemplate;
             if (attrs.templateFile && !templateObject(attrs.templateFile.value(), fromTemplate)) return false;
@@ -512,6 +531,9 @@ private:
     }
 
     std::string baseDir_;
+    // The properties of one element as they are read, before they go into its dictionary at once.
+    std::vector<std::pair<std::string_view, std::string_view>> properties_;
+    std::size_t objects_ = 0;
     TMXFileScope scope_;
     std::vector<std::pair<std::string, std::unique_ptr<pugi::xml_document>>> templates_;
     std::string& why_;

@@ -2,6 +2,7 @@
 
 #include "Base64.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 #ifdef ENGINE_HAVE_ZSTD
 #include <zstd.h>
@@ -11,6 +12,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 namespace engine {
 
@@ -221,7 +223,37 @@ bool TMXTileDataDecoder::decodeBase64(const char* text, const std::string& compr
     return true;
 }
 
-// Both decompressors write into out's own memory, with one tile of room past the expected size: a
+namespace {
+
+// A gzip header flag: a checksum of the header itself follows it. libdeflate skips it unread, zlib
+// checks it, so such streams go to zlib.
+constexpr unsigned char kGzipHeaderCrcFlag = 0x02;
+constexpr std::size_t kGzipFlagsAt = 3;
+
+// The whole stream in one call with libdeflate, several times faster than zlib's inflate; false
+// when it does not take the stream whole (broken, longer than the room, or a header it skips
+// unchecked), which then goes to zlib so that every map reads and fails exactly as it always did.
+bool inflateInOneCall(const std::string& packed, bool gzip, void* room, std::size_t roomBytes,
+                      std::size_t& produced) {
+    if (gzip && packed.size() > kGzipFlagsAt &&
+        (static_cast<unsigned char>(packed[kGzipFlagsAt]) & kGzipHeaderCrcFlag))
+        return false;
+    // One decompressor for the thread, made on first use (it holds its tables, about 32 KB).
+    static thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)>
+        decompressor(libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    if (!decompressor) return false;
+    std::size_t consumed = 0; // a stream may be followed by other bytes, which zlib leaves unread too
+    const libdeflate_result rc =
+        gzip ? libdeflate_gzip_decompress_ex(decompressor.get(), packed.data(), packed.size(), room,
+                                             roomBytes, &consumed, &produced)
+             : libdeflate_zlib_decompress_ex(decompressor.get(), packed.data(), packed.size(), room,
+                                             roomBytes, &consumed, &produced);
+    return rc == LIBDEFLATE_SUCCESS;
+}
+
+} // namespace
+
+// Every decompressor writes into out's own memory, with one tile of room past the expected size: a
 // stream that fills it is longer than the layer.
 bool TMXTileDataDecoder::inflate(const std::string& packed, bool gzip, std::size_t expected,
                                  std::vector<uint32_t>& out, std::size_t& produced, std::string& why) {
@@ -230,13 +262,14 @@ bool TMXTileDataDecoder::inflate(const std::string& packed, bool gzip, std::size
         why = std::string(kind) + " data too short for a layer of " + std::to_string(expected) + " bytes";
         return false;
     }
+    out.resize(expected / kBytesPerTile + 1);
+    if (inflateInOneCall(packed, gzip, out.data(), expected + 1, produced)) return true;
     z_stream stream{};
     // 15 window bits; +16 reads the gzip wrapper instead of the zlib one.
     if (inflateInit2(&stream, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK) {
         why = std::string("cannot start ") + kind + " decompression";
         return false;
     }
-    out.resize(expected / kBytesPerTile + 1);
     std::size_t room = expected + 1;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     stream.avail_in = static_cast<uInt>(packed.size());

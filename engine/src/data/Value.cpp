@@ -184,6 +184,28 @@ void Dictionary::setString(std::string_view value, std::string_view key) {
     s->release(); // the dictionary's reference is the only one
 }
 
+void Dictionary::setStrings(std::vector<std::pair<std::string_view, std::string_view>>& entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return keyLess(a.first, b.first); });
+    std::vector<Entry> merged;
+    merged.reserve(std::max(items_.capacity(), items_.size() + entries.size()));
+    auto held = items_.begin();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string_view key = entries[i].first;
+        if (i + 1 < entries.size() && entries[i + 1].first == key) continue; // a later one wins
+        for (; held != items_.end() && keyLess(held->first, key); ++held)
+            merged.push_back(std::move(*held));
+        if (held != items_.end() && held->first == key) ++held; // replaced
+        auto* s = new String();
+        s->value_.assign(entries[i].second.data(), entries[i].second.size());
+        merged.emplace_back(key, s);
+        s->release(); // the dictionary's reference is the only one
+    }
+    for (; held != items_.end(); ++held)
+        merged.push_back(std::move(*held));
+    items_ = std::move(merged);
+}
+
 void Dictionary::removeObjectForKey(std::string_view key) {
     auto it = find(key);
     if (it != items_.end()) items_.erase(it);

@@ -10,6 +10,9 @@ namespace {
 Sprite* made(Sprite* sprite, SpriteFrame* frame) {
     return autoreleasedOrNull(sprite, sprite->initWithSpriteFrame(frame));
 }
+Sprite* withTexture(Texture2D* texture) {
+    return texture ? made(new Sprite(), SpriteFrame::createWithTexture(texture)) : nullptr;
+}
 } // namespace
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
@@ -30,9 +33,11 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    Texture2D* texture = TextureCache::getInstance().addImage(file);
-    if (!texture) return nullptr;
-    return made(new Sprite(), SpriteFrame::createWithTexture(texture));
+    return withTexture(TextureCache::getInstance().addImage(file));
+}
+
+Sprite* Sprite::createDecodedWhenDrawn(const std::string& file) {
+    return withTexture(TextureCache::getInstance().addImageDeferred(file));
 }
 
 bool Sprite::init() {

@@ -75,6 +75,11 @@ HttpClient::HttpClient() {
     // The director is made first so that it outlives the client at exit: the requests released by
     // ~HttpClient can still hold nodes.
     Director::getInstance();
+}
+
+void HttpClient::startCurl() {
+    if (curlStarted_) return;
+    curlStarted_ = true;
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
 }
@@ -85,6 +90,7 @@ HttpClient::~HttpClient() {
     }
     transfers_.clear();
     refused_.clear();
+    if (!curlStarted_) return;
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
     curl_global_cleanup();
 }
@@ -107,6 +113,7 @@ void HttpClient::send(HttpRequest* request) {
         refuse(request, "only http and https addresses are accepted");
         return;
     }
+    startCurl();
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->easy = curl_easy_init();
