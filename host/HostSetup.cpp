@@ -28,6 +28,8 @@ std::string defaultAssetsDir() {
 }
 
 std::string defaultSaveDir() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::string(data) + "/zandelquest";
     const char* home = std::getenv("HOME");
     return std::string(home ? home : ".") + "/.local/share/zandelquest";
 }

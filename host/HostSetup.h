@@ -12,7 +12,8 @@ inline constexpr const char* kAdServerKey = "AD_SERVER_URL";
 // The content pack next to the executable ("assets"), or where an install puts it
 // ("../share/zandelquest/assets"), else "assets" in the working directory.
 std::string defaultAssetsDir();
-// Where the desktop host keeps progress when no --save-dir is given: ~/.local/share/zandelquest.
+// Where the desktop host keeps progress when no --save-dir is given: $XDG_DATA_HOME/zandelquest,
+// else ~/.local/share/zandelquest.
 std::string defaultSaveDir();
 // A new private directory under the system's temporary directory; empty on failure.
 std::string makeTempDir();

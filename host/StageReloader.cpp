@@ -23,7 +23,8 @@ engine::TMXFileScope scopeOf(const std::string& path) {
 // The map as the file holds it now; null with the loader's reason.
 std::unique_ptr<engine::TMXMapInfo> readMap(const std::string& path, std::string& why) {
     // The loader tells its reason through the log; the host's own log has it back after the read.
-    auto hostLog = engine::setLogSink([&why](const std::string& line) { why = line; });
+    auto hostLog = engine::currentLogSink();
+    engine::setLogSink([&why](const std::string& line) { why = line; });
     std::unique_ptr<engine::TMXMapInfo> info = engine::TMXMapInfo::parseFile(path, scopeOf(path));
     engine::setLogSink(std::move(hostLog));
     if (why.rfind(path + ": ", 0) == 0) why.erase(0, path.size() + 2); // the note names the file itself

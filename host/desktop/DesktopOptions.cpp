@@ -1,6 +1,6 @@
 #include "desktop/DesktopOptions.h"
 
-#include <cstdlib>
+#include "HostSetup.h"
 
 bool parseDesktopOptions(int argc, char** argv, int first, DesktopOptions& o, std::string& error) {
     for (int i = first; i < argc; ++i) {
@@ -46,9 +46,5 @@ bool parseDesktopOptions(int argc, char** argv, int first, DesktopOptions& o, st
 }
 
 std::string desktopSaveDir(const DesktopOptions& o) {
-    if (!o.saveDir.empty()) return o.saveDir;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return std::string(data) + "/zandelquest";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : ".") + "/.local/share/zandelquest";
+    return o.saveDir.empty() ? hostsetup::defaultSaveDir() : o.saveDir;
 }

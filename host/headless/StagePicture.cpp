@@ -79,16 +79,21 @@ private:
     bool musicWasPlaying_;
 };
 
-// The log lines of a stretch of work, kept for an error message and still printed as usual.
+// The log lines of a stretch of work, kept for an error message and still passed on to where the
+// log went before.
 class LogLines {
 public:
-    LogLines() {
+    LogLines() : before_(engine::currentLogSink()) {
         engine::setLogSink([this](const std::string& line) {
-            std::fprintf(stderr, "%s\n", line.c_str());
+            if (before_) {
+                before_(line);
+            } else {
+                std::fprintf(stderr, "%s\n", line.c_str());
+            }
             lines_.push_back(line);
         });
     }
-    ~LogLines() { engine::setLogSink({}); }
+    ~LogLines() { engine::setLogSink(before_); }
     LogLines(const LogLines&) = delete;
     LogLines& operator=(const LogLines&) = delete;
 
@@ -102,6 +107,7 @@ public:
     }
 
 private:
+    std::function<void(const std::string&)> before_;
     std::vector<std::string> lines_;
 };
 

@@ -47,8 +47,8 @@ public:
     // its map is refused, or the picture would be larger than kMaxPixels.
     // Works whether or not the game was launched in this process; leaves the director reset (as the
     // runner does at its end) and the file lookup, the settings store, the easy mode and the music
-    // as it found them, so it can be called again and again. While it works the log goes to
-    // standard error, where it goes by default: a log sink installed before is dropped.
+    // as it found them, so it can be called again and again. The log goes where it went before
+    // (a sink installed before is kept).
     static std::unique_ptr<StagePicture> draw(const Request& request, std::string& error);
     ~StagePicture();
 

@@ -8,8 +8,9 @@ namespace engine {
 // printf-style debug log; one line per call. Goes to standard error unless a sink is installed.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Replaces where log lines go (tests capture them); an empty function restores standard error.
-// Returns the sink it replaces, for a caller that listens for a while and then puts it back.
-std::function<void(const std::string& line)> setLogSink(std::function<void(const std::string& line)> sink);
+void setLogSink(std::function<void(const std::string& line)> sink);
+// The sink installed now (empty for standard error), so that a capture can pass lines on and put it back.
+std::function<void(const std::string& line)> currentLogSink();
 // A failed assertion: the line "Assert failed: <message>".
 void logAssertFailed(const std::string& message);
 

@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <utility>
 
 namespace engine {
 
@@ -27,10 +26,9 @@ void log(const char* format, ...) {
     }
 }
 
-std::function<void(const std::string& line)> setLogSink(std::function<void(const std::string& line)> s) {
-    std::swap(sink(), s);
-    return s;
-}
+void setLogSink(std::function<void(const std::string& line)> s) { sink() = std::move(s); }
+
+std::function<void(const std::string& line)> currentLogSink() { return sink(); }
 
 void logAssertFailed(const std::string& message) { log("Assert failed: %s", message.c_str()); }
 
