@@ -113,6 +113,8 @@ public:
     static constexpr int kReviewAsked = 999;
     static constexpr int kReviewAnswered = 1000;
     static constexpr int kReviewAskAgain = 5;
+    // The progress the final opponent's fall records: the game is complete.
+    static constexpr int kFinalArea = 5;
 
 private:
     GameManager();

@@ -79,6 +79,8 @@ bool SteselSceneLayer::isRoadShown(int road, int progress) {
     return road <= lastShown;
 }
 
+bool SteselSceneLayer::isGameComplete(int progress) { return progress == GameManager::kFinalArea; }
+
 bool SteselSceneLayer::init() {
     if (!Layer::init()) return false;
     setKeypadEnabled(true);
@@ -146,6 +148,8 @@ void SteselSceneLayer::buildMap() {
     for (int road = 0; road < kRoadCount; ++road)
         if (engine::TMXLayer* layer = tileMap->layerNamed(std::to_string(road)))
             layer->setVisible(isRoadShown(road, progress));
+    if (engine::TMXLayer* layer = tileMap->layerNamed(kCompleteLayer))
+        layer->setVisible(isGameComplete(progress));
 }
 
 void SteselSceneLayer::buildEasySwitch() {

@@ -46,6 +46,10 @@ public:
     static const char* areaName(int area);
     // Whether road layer "0" to "4" is shown for a progress.
     static bool isRoadShown(int road, int progress);
+    // The world map's optional layer "complete" (the way on to area 6 and home) shows once the
+    // final opponent has fallen and recorded the last area as cleared, and never before.
+    static constexpr const char* kCompleteLayer = "complete";
+    static bool isGameComplete(int progress);
 
     void stageloop(float dt);
     void refreshStageName();

@@ -1,9 +1,10 @@
-// zandelquest: the desktop host (a window), the headless runner, the map inspector, and the stats and
-// death map of kept attempts.
+// zandelquest: the desktop host (a window), the headless runner, the map inspector, the stats and
+// death map of kept attempts, and the stage solver.
 #include "desktop/DesktopHost.h"
 #include "headless/DeathsCommand.h"
 #include "headless/HeadlessRunner.h"
 #include "headless/MapInfo.h"
+#include "headless/SolveCommand.h"
 #include "headless/StatsCommand.h"
 
 #include <cstdio>
@@ -34,7 +35,7 @@ bool hasHeadless(int argc, char** argv) {
 }
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "zandelquest: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "zandelquest: %s\n%s%s", message.c_str(), kUsage, kSolveUsage);
     return 2;
 }
 
@@ -45,11 +46,17 @@ int main(int argc, char** argv) {
     std::string error;
     if (command == "--help" || command == "-h") {
         std::fputs(kUsage, stdout);
+        std::fputs(kSolveUsage, stdout);
         return 0;
     }
     if (command == "map-info") {
         if (argc != 3) return usageError("map-info takes one map file");
         return printMapInfo(argv[2]);
+    }
+    if (command == "solve") {
+        SolveOptions options;
+        if (!parseSolveOptions(argc, argv, 2, options, error)) return usageError(error);
+        return runSolve(options);
     }
     if (command == "stats") return runStatsCommand(argc, argv, 2);
     if (command == "deaths") return runDeathsCommand(argc, argv, 2);

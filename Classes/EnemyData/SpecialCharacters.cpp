@@ -61,8 +61,6 @@ constexpr float kZdmuraMaxFallSpeed = 7;
 // After it has left the map the hero stands frozen this many frames, then rises ever faster.
 constexpr int kLiftDelayFrames = 400;
 constexpr float kHeroLiftPerFrame = 0.65f;
-// The progress the game clear records: every area open.
-constexpr int kLastArea = 5;
 
 // --- the walkers that never sleep
 constexpr float kZdtoSpeed = 6;
@@ -413,7 +411,7 @@ void Zdmura::enemyDeathFall() {
         // of the map without meeting one, the stage ends the same way all the same.
         if (hero->state != Zandel::kStopped &&
             hero->mapPos.y - hero->getContentSize().height / 2 > mapHeight())
-            hero->clear(kLastArea);
+            hero->clear(GameManager::kFinalArea);
         return;
     }
     if (mapPos.y < 0) {
@@ -432,12 +430,12 @@ void Zdmura::enemyDeathFall() {
         GameManager* gm = GameManager::sharedManager();
         const int before = gm->easyMode ? gm->clearStageEasy : gm->clearStage;
         if (gm->easyMode) {
-            gm->clearStageEasy = kLastArea;
+            gm->clearStageEasy = GameManager::kFinalArea;
         } else {
-            gm->clearStage = kLastArea;
-            gm->clearStageEasy = kLastArea;
+            gm->clearStage = GameManager::kFinalArea;
+            gm->clearStageEasy = GameManager::kFinalArea;
         }
-        if (kLastArea > before) gm->newlyCleared = 1;
+        if (GameManager::kFinalArea > before) gm->newlyCleared = 1;
         return;
     }
     if (speedY > kDeathFallCap) speedY = kDeathFallCap;

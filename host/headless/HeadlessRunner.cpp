@@ -8,6 +8,7 @@
 #include "StageReloader.h"
 #include "headless/InputScript.h"
 #include "headless/Json.h"
+#include "headless/StageRun.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -35,8 +36,6 @@ constexpr int kFrameWidth = 1136;
 constexpr int kFrameHeight = 640;
 // Frames played after the input's last event when --frames is not given.
 constexpr int kFramesAfterInput = 600;
-// Pad button touches use their own ids, apart from the raw touches of an input file.
-constexpr int kPadTouchIdBase = 1000;
 
 // The network is far slower than frames played flat out: between frames the runner waits for every
 // HTTP transfer to finish (or time out), so the same run gives the same frames every time.
@@ -69,8 +68,6 @@ struct TempDirectory {
     TempDirectory& operator=(const TempDirectory&) = delete;
     std::string path;
 };
-
-int padTouchId(char button) { return kPadTouchIdBase + static_cast<int>(std::string("LRAS").find(button)); }
 
 bool needValue(int argc, int i, const std::string& option, std::string& error) {
     if (i + 1 < argc) return true;
@@ -113,42 +110,6 @@ bool saveOver(const std::string& from, const std::string& to) {
 struct Command {
     std::string title, message;
 };
-
-// Applies one scripted event through the same paths as a device would.
-void apply(const InputEvent& e) {
-    engine::Director& d = engine::Director::getInstance();
-    switch (e.kind) {
-    case InputEvent::Kind::Press:
-    case InputEvent::Kind::Release: {
-        std::optional<engine::Vec2> at = gameview::padButtonCentre(e.button);
-        if (!at) {
-            engine::log("frame %d: no pad button %c on this screen", e.frame, e.button);
-            return;
-        }
-        if (e.kind == InputEvent::Kind::Press) {
-            d.queueTouchDown(padTouchId(e.button), *at);
-        } else {
-            d.queueTouchUp(padTouchId(e.button), *at);
-        }
-        return;
-    }
-    case InputEvent::Kind::TouchDown:
-        d.queueTouchDown(e.id, {static_cast<float>(e.x), static_cast<float>(e.y)});
-        return;
-    case InputEvent::Kind::TouchMove:
-        d.queueTouchMove(e.id, {static_cast<float>(e.x), static_cast<float>(e.y)});
-        return;
-    case InputEvent::Kind::TouchUp:
-        d.queueTouchUp(e.id, {static_cast<float>(e.x), static_cast<float>(e.y)});
-        return;
-    case InputEvent::Kind::Tilt:
-        d.queueAcceleration({e.x, e.y, e.z, static_cast<double>(e.frame) / engine::kFramesPerSecond});
-        return;
-    case InputEvent::Kind::Back:
-        d.queueBackKey();
-        return;
-    }
-}
 
 std::string dumpRecord(uint64_t frame, bool objectList, const std::vector<Command>& commands) {
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
@@ -306,8 +267,10 @@ int runHeadless(const HeadlessOptions& o) {
         for (auto [at, end] = replacements.equal_range(frame); at != end; ++at)
             if (!saveOver(at->second, o.mapFile)) status = 2;
         if (reloader) reloader->poll();
-        for (const InputEvent& e : script.eventsAt(frame))
-            apply(e);
+        for (const InputEvent& e : script.eventsAt(frame)) {
+            const bool pad = e.kind == InputEvent::Kind::Press || e.kind == InputEvent::Kind::Release;
+            applyInputEvent(e, pad ? gameview::padButtonCentre(e.button) : std::nullopt);
+        }
         commands.clear();
         if (o.realtime) {
             std::this_thread::sleep_until(start + frame * kFrameTime);

@@ -58,6 +58,15 @@ inline std::string mapObject(const std::string& name, float x, float y, float w,
     return out.str();
 }
 
+// The one tile picture "t.png" that the maps of these tests name, written into `dir`.
+inline void writeTilePicture(const std::string& dir) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 50, 50, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 90, 60, 30, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (dir + "/t.png").c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+
 inline std::string startAt(float x, float y) { return mapObject("hero", x, y, 0, 0, {{"start", "1"}}); }
 // A stage object of the "enemy" group at map point (x, y).
 inline std::string enemyAt(const std::string& name, float x, float y, const Properties& flags = {}) {
@@ -225,13 +234,7 @@ protected:
         engine::FileUtils::getInstance().setAssetRoot(".");
     }
 
-    void writeTilePicture() {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 50, 50, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(s, nullptr);
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 90, 60, 30, 255));
-        ASSERT_EQ(IMG_SavePNG(s, (assets_.path() + "/t.png").c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(s);
-    }
+    void writeTilePicture() { stagetest::writeTilePicture(assets_.path()); }
 
     // The test's asset root (a full path).
     const std::string& assetsDir() const { return assets_.path(); }

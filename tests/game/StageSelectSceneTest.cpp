@@ -48,21 +48,24 @@ struct StageSelectTest : menutest::MenuTest {
     engine::Vec2 easySwitch() const { return select->easyButton->getPosition(); }
 };
 
-TEST_F(StageSelectTest, RoadsOpenWithTheProgress) {
+TEST_F(StageSelectTest, RoadsOpenWithTheProgressAndTheWayHomeWithTheGameComplete) {
     const struct {
         int progress;
-        const char* shown; // road layers "0" to "4", '#' shown
+        const char* shown; // road layers "0" to "4" and "complete", '#' shown
     } cases[] = {
-        {0, "#...."}, {1, "##..."}, {2, "###.."}, {3, "####."},  {4, "#####"},
-        {5, "#####"}, {6, "....."}, {7, "....."}, {-1, "....."},
+        {0, "#....."}, {1, "##...."}, {2, "###..."}, {3, "####.."},  {4, "#####."},
+        {5, "######"}, {6, "......"}, {7, "......"}, {-1, "......"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("progress " + std::to_string(c.progress));
         startAfresh();
+        ASSERT_TRUE(menutest::writeText(
+            asset("stagesel.tmx"),
+            menutest::tmxText(48, 13, {}, {"base", "0", "1", "2", "3", "4", "complete"}, false)));
         open(1, c.progress);
         std::string shown;
-        for (int road = 0; road < 5; ++road)
-            shown += select->tileMap->layerNamed(std::to_string(road))->isVisible() ? '#' : '.';
+        for (const char* layer : {"0", "1", "2", "3", "4", SteselSceneLayer::kCompleteLayer})
+            shown += select->tileMap->layerNamed(layer)->isVisible() ? '#' : '.';
         EXPECT_EQ(shown, c.shown);
     }
 }

@@ -127,7 +127,7 @@ int expectOpeningIntoStageOneOne(const Frames& f) {
 }
 
 TEST(SceneFlowEndToEnd, DeathRetryRetireAndGiveUpFollowTheSceneTimings) {
-    e2e::Run run = playFromSplash("flow-death-retry-giveup.txt", 1243, e2e::tempDir());
+    e2e::Run run = playFromSplash("flow-death-retry-giveup.txt", 1246, e2e::tempDir());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     Frames f(run.dump);
     int stage = expectOpeningIntoStageOneOne(f);
@@ -206,9 +206,9 @@ TEST(SceneFlowEndToEnd, StageLeftUnfinishedIsTakenUpAgainAtTheMissScreenOnTheNex
     // The death run is stopped on its first miss screen (it comes in at frame 712): the save holds
     // stage 1-1 and one death.
     std::string save = e2e::tempDir();
-    e2e::Run left = playFromSplash("flow-death-retry-giveup.txt", 748, save);
+    e2e::Run left = playFromSplash("flow-death-retry-giveup.txt", 751, save);
     ASSERT_EQ(left.exitCode, 0) << left.log;
-    ASSERT_EQ(field(Frames(left.dump).at(748), "scene"), "resultSceneLayer");
+    ASSERT_EQ(field(Frames(left.dump).at(751), "scene"), "resultSceneLayer");
 
     e2e::Run run = playFromSplash("flow-resume.txt", 320, save);
     ASSERT_EQ(run.exitCode, 0) << run.log;
@@ -267,12 +267,12 @@ private:
 };
 
 TEST(SceneFlowEndToEnd, MissScreenShowsItsButtonsWhereTheyAreTouched) {
-    // The death run's first miss screen shows its buttons in frame 832.
+    // The death run's first miss screen shows its buttons in frame 835.
     std::string save = e2e::tempDir();
     std::string shot = save + "/miss.png";
-    e2e::Run run = playFromSplash("flow-death-retry-giveup.txt", 838, save, " --screenshot-at 832:" + shot);
+    e2e::Run run = playFromSplash("flow-death-retry-giveup.txt", 841, save, " --screenshot-at 835:" + shot);
     ASSERT_EQ(run.exitCode, 0) << run.log;
-    ASSERT_EQ(field(Frames(run.dump).at(832), "scene"), "resultSceneLayer");
+    ASSERT_EQ(field(Frames(run.dump).at(835), "scene"), "resultSceneLayer");
     Picture picture(shot);
     ASSERT_TRUE(picture.loaded()) << shot;
 

@@ -215,7 +215,7 @@ TEST(StagePicture, IsTheWholeMapAsTheStageScreenDrawsItsFirstFrame) {
     expectScreenMatches(*movedPicture, oneOne, aroundHero(oneOne));
     // An object that sleeps in the first frame is drawn all the same: 1-1's first walker, which 7-3
     // moved away.
-    const engine::Vec2 walker = oneOnePicture->toPixel(837.5f, 137.5f);
+    const engine::Vec2 walker = oneOnePicture->toPixel(837.5f, 162.5f);
     EXPECT_NE(at(*oneOnePicture, static_cast<int>(walker.x), static_cast<int>(walker.y)),
               at(*movedPicture, static_cast<int>(walker.x), static_cast<int>(walker.y)));
 }

@@ -38,8 +38,52 @@ const std::map<char, Glyph>& glyphs() {
         {'|', {"pole", false}},
         {'D', {"", false}},
         {'s', {"sign", false}},
+        {'x', {"letter", false}},
     };
     return kGlyphs;
+}
+
+bool isSolidGlyph(char ch) {
+    auto g = glyphs().find(ch);
+    return g != glyphs().end() && g->second.solid;
+}
+
+// A pit: columns open down to the map's bottom edge, from the level of the lower of the two banks
+// of ground beside them. It is drawn dark on "back" ("pit_top" at that level, "pit" below), so that
+// it never reads as the backdrop or as more floor; a decoration keeps its cell.
+template <typename Gid>
+bool paintPits(const std::vector<std::string>& layout, std::vector<uint32_t>& back, Gid&& gid,
+               int layoutLine) {
+    const int rows = static_cast<int>(layout.size()), cols = static_cast<int>(layout[0].size());
+    // The first row of each column's run down to the bottom edge: of open cells, or of solid ones.
+    std::vector<int> openFrom(cols, rows), solidFrom(cols, rows);
+    for (int c = 0; c < cols; ++c) {
+        int& run = isSolidGlyph(layout[rows - 1][c]) ? solidFrom[c] : openFrom[c];
+        run = rows - 1;
+        while (run > 0 && isSolidGlyph(layout[run - 1][c]) == isSolidGlyph(layout[rows - 1][c]))
+            --run;
+    }
+    for (int c = 0; c < cols;) {
+        if (openFrom[c] == rows) {
+            ++c;
+            continue;
+        }
+        int end = c;
+        while (end < cols && openFrom[end] < rows)
+            ++end;
+        const int left = c > 0 ? solidFrom[c - 1] : 0, right = end < cols ? solidFrom[end] : 0;
+        const int rim = std::max(left, right);
+        for (int x = c; x < end; ++x)
+            for (int r = std::max(rim, openFrom[x]); r < rows; ++r) {
+                const std::size_t i = static_cast<std::size_t>(r) * cols + x;
+                if (back[i]) continue;
+                const uint32_t id = gid(r == rim ? "pit_top" : "pit", layoutLine + 1 + r);
+                if (!id) return false;
+                back[i] = id;
+            }
+        c = end;
+    }
+    return true;
 }
 
 // Which event kinds exist and the property each one must carry.
@@ -177,10 +221,7 @@ bool buildStage(const std::string& path, const std::string& tilesDir, TmxDocumen
     doc.height = rows;
 
     auto at = [&](int r, int c) { return r < 0 || r >= rows || c < 0 || c >= cols ? '.' : layout[r][c]; };
-    auto isSolid = [&](char ch) {
-        auto g = glyphs().find(ch);
-        return g != glyphs().end() && g->second.solid;
-    };
+    auto isSolid = isSolidGlyph;
     // Ground shows an edge only where it meets open air; beyond the map's sides and bottom it goes on.
     auto isGround = [&](int r, int c) {
         if (c < 0 || c >= cols || r >= rows) return true;
@@ -229,6 +270,7 @@ bool buildStage(const std::string& path, const std::string& tilesDir, TmxDocumen
             }
         }
     }
+    if (!paintPits(layout, back.gids, gid, layoutLine)) return false;
     doc.layers = {back, ground, collision};
 
     TmxObjectGroup eventGroup{"event", {}};

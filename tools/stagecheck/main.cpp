@@ -1,10 +1,15 @@
 // Checks the maps of a content pack:
 //     zq_stagecheck PACK_DIR [--names FILE] [MAP.tmx ...]
+//     zq_stagecheck PACK_DIR --solve [--easy] [--seconds N] [MAP.tmx | STAGE ...]
+//     zq_stagecheck PACK_DIR --route STAGE INPUT.txt [--easy]
 // Without maps it checks every map in PACK_DIR/map-2x. "enemy" objects must be names the game's
 // object factory knows; --names gives another list, one name to a line. Prints one line per breach
-// and exits with 1 when there is any.
+// and exits with 1 when there is any. --solve searches each map for a clear instead (SolveMode.h); --route
+// plays a clear of a stage and checks that the play never hides behind the pad (Readability.h).
 #include "EditorFindings.h"
 #include "MapFaultCheck.h"
+#include "Readability.h"
+#include "SolveMode.h"
 #include "StageChecker.h"
 
 #include "EnemyData/GetEnemy.h"
@@ -19,8 +24,19 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: zq_stagecheck PACK_DIR [--names FILE] [MAP.tmx ...]\n");
+        std::fprintf(stderr,
+                     "usage: zq_stagecheck PACK_DIR [--names FILE] [MAP.tmx ...]\n"
+                     "       zq_stagecheck PACK_DIR --solve [--easy] [--seconds N] [MAP.tmx | STAGE ...]\n"
+                     "       zq_stagecheck PACK_DIR --route STAGE INPUT.txt [--easy]\n");
         return 2;
+    }
+    if (asksForSolve(argc, argv)) return runSolveMode(argc, argv);
+    if (argc >= 5 && std::string(argv[2]) == "--route") {
+        const bool easy = argc > 5 && std::string(argv[5]) == "--easy";
+        auto breaches = stagecheck::checkRoute(argv[1], argv[3], easy, argv[4]);
+        for (const auto& b : breaches)
+            std::printf("%s\n", stagecheck::describe(b).c_str());
+        return breaches.empty() ? 0 : 1;
     }
     stagecheck::StageChecker checker(argv[1]);
     // By default an object must be one the game's factory can build.
@@ -45,10 +61,9 @@ int main(int argc, char** argv) {
     std::vector<stagecheck::Breach> breaches;
     if (maps.empty()) {
         breaches = checker.checkPack();
-        for (const auto& m : checker.mapFiles()) {
-            auto faults = stagecheck::checkMapFaults(m);
-            breaches.insert(breaches.end(), faults.begin(), faults.end());
-        }
+        for (const auto& m : checker.mapFiles())
+            for (const auto& more : {stagecheck::checkMapFaults(m), stagecheck::checkEasyFlags(m)})
+                breaches.insert(breaches.end(), more.begin(), more.end());
     }
     for (const auto& b : breaches)
         std::printf("%s\n", stagecheck::describe(b).c_str());
@@ -57,7 +72,8 @@ int main(int argc, char** argv) {
     for (const auto& m : maps) {
         stagecheck::EditorFindings editor(m);
         auto ofMap = checker.checkMap(m);
-        for (const auto& more : {stagecheck::checkMapFaults(m), editor.flagsSetOff()})
+        for (const auto& more :
+             {stagecheck::checkMapFaults(m), stagecheck::checkEasyFlags(m), editor.flagsSetOff()})
             ofMap.insert(ofMap.end(), more.begin(), more.end());
         for (const auto& b : ofMap)
             std::printf("%s\n", editor.describe(b).c_str());

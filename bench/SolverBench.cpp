@@ -1,0 +1,85 @@
+// The solver's search on stage 1-6: frames simulated per second (to hold against BM_StageLoop), the
+// search's own cost per try, and what branching from a forked copy of the process would cost
+// instead of starting the stage again and replaying to the branch point.
+#include "Explorer.h"
+#include "Gestures.h"
+
+#include "headless/StageRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kSolvedStage = "1-6";
+// Frames a forked branch plays before it reports, as a move of the search.
+constexpr int kBranchFrames = 8;
+
+// Opened once and kept for the process (the stage benchmarks that follow set the game up anew).
+StageRun* solverRun() {
+    static StageRun* run = [] {
+        std::string error;
+        bool refused = false;
+        return StageRun::open({kSolvedStage, false, std::string(ZQ_BUILD_DIR) + "/assets"}, error, refused)
+            .release();
+    }();
+    return run;
+}
+
+void BM_SolverSearchOnStage(benchmark::State& state) {
+    StageRun* run = solverRun();
+    if (!run) {
+        state.SkipWithError("content pack not built");
+        return;
+    }
+    solver::Explorer explorer(*run, solver::gesturesFor(*run).gestures, 1, 20);
+    const long long before = run->framesSimulated();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(explorer.tryOnce());
+    state.SetLabel(kSolvedStage);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(run->framesSimulated() - before), benchmark::Counter::kIsRate);
+    state.counters["situations"] = static_cast<double>(explorer.situations());
+}
+BENCHMARK(BM_SolverSearchOnStage)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+// Starting the stage again, as every try and every window trial does before it replays.
+void BM_SolverStageRestart(benchmark::State& state) {
+    StageRun* run = solverRun();
+    if (!run) {
+        state.SkipWithError("content pack not built");
+        return;
+    }
+    for (auto _ : state)
+        run->restart();
+    state.SetLabel(kSolvedStage);
+}
+BENCHMARK(BM_SolverStageRestart)->Unit(benchmark::kMicrosecond);
+
+// The other way to branch: a forked copy of the process plays a move and ends.
+void BM_SolverForkedBranch(benchmark::State& state) {
+    StageRun* run = solverRun();
+    if (!run) {
+        state.SkipWithError("content pack not built");
+        return;
+    }
+    run->restart();
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int f = 0; f < kBranchFrames; ++f)
+                run->step();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    state.SetLabel(std::string(kSolvedStage) + ", " + std::to_string(kBranchFrames) + " frames in the copy");
+}
+BENCHMARK(BM_SolverForkedBranch)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// zandelquest solve STAGE [--easy] [--assets DIR] [--seconds N] [--tries N] [--seed N] [--out INPUT.txt]
+//                   [--json FILE] [--picture FILE.png]
+// Searches an input that clears STAGE (a stage of the pack, or a map file NAME.tmx played as stage
+// NAME with the pack's pictures) and reports its tightest window. Exit code 0 with a clear, 1
+// without one, 2 for bad usage, an unknown stage or a map the game refuses.
+struct SolveOptions {
+    std::string stage;
+    bool easy = false;
+    std::string assetsDir;
+    double seconds = 20;
+    long long tries = 0; // a budget of tries instead of seconds
+    unsigned long long seed = 1;
+    std::string outFile;
+    std::string jsonFile;
+    std::string pictureFile;
+    bool quiet = false; // no progress lines
+};
+
+extern const char* const kSolveUsage;
+
+// Parses the options after "solve"; false with a message on a bad one.
+bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& options, std::string& error);
+// Runs the solve; the process exit code.
+int runSolve(const SolveOptions& options);

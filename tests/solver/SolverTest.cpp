@@ -1,0 +1,266 @@
+// The solver on small stages written inline, played as the game plays them: `zandelquest solve`
+// on a map file with the content pack's pictures, and its clears checked by the headless runner.
+#include "game/GameSceneTestSupport.h"
+#include "host/RunnerProcess.h"
+
+#include "headless/StageRun.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using stagetest::enemyAt;
+using stagetest::mapObject;
+using stagetest::StageMap;
+using stagetest::startAt;
+
+const std::string kPack = std::string(ZQ_BUILD_DIR) + "/assets";
+// The hero standing on a floor two cells high.
+constexpr float kOnFloor = 50 + stagetest::kHeroHalfHeight;
+
+struct Solve {
+    int exitCode = -1;
+    std::string out, json;
+};
+
+struct Window {
+    int frame, earliest, latest;
+    std::string event;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<Window> eventsOf(const std::string& json) {
+    std::vector<Window> out;
+    const std::regex event(
+        "\\{\"frame\":(\\d+),\"event\":\"([^\"]*)\",\"earliest\":(\\d+),\"latest\":(\\d+)\\}");
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), event); it != std::sregex_iterator(); ++it)
+        out.push_back({std::stoi((*it)[1]), std::stoi((*it)[3]), std::stoi((*it)[4]), (*it)[2]});
+    return out;
+}
+
+// Stage "9-1" (or another name) of the test's own: its map beside a tile picture, and a pack with
+// it for the runner.
+class SolverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = e2e::tempDir();
+        SDL_Surface* tile = SDL_CreateRGBSurfaceWithFormat(0, 50, 50, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(tile, nullptr);
+        SDL_FillRect(tile, nullptr, SDL_MapRGBA(tile->format, 90, 60, 30, 255));
+        ASSERT_EQ(IMG_SavePNG(tile, (dir_ + "/t.png").c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(tile);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // A stage of `columns` cells: a floor two cells high with `pits` (first column, width) open
+    // to the bottom, a full-height wall in the last two columns and the clear area before it.
+    static StageMap floorStage(int columns, std::vector<std::pair<int, int>> pits) {
+        StageMap map;
+        std::string floor(static_cast<std::size_t>(columns), '#');
+        for (auto [first, width] : pits)
+            floor.replace(static_cast<std::size_t>(first), static_cast<std::size_t>(width),
+                          static_cast<std::size_t>(width), '.');
+        std::string air(static_cast<std::size_t>(columns - 2), '.');
+        for (int r = 0; r < stagetest::kMapRows - 2; ++r)
+            map.rows.push_back(air + "##");
+        map.rows.push_back(floor);
+        map.rows.push_back(floor);
+        map.events = {startAt(100, kOnFloor),
+                      mapObject("clear", (columns - 4) * 25.0f, 50, 50, 100, {{"clear", "1"}})};
+        return map;
+    }
+
+    std::string writeMap(const StageMap& map, const std::string& name = "9-1") {
+        const std::string path = dir_ + "/" + name + ".tmx";
+        std::ofstream(path) << map.toTmx();
+        return path;
+    }
+
+    Solve solve(const std::string& map, const std::string& options) {
+        Solve s;
+        const std::string json = dir_ + "/solve.json", out = dir_ + "/out.txt";
+        std::remove(json.c_str());
+        const std::string cmd = e2e::binary() + " solve " + map + " --assets " + kPack + " --quiet --json " +
+                                json + " --out " + dir_ + "/route.txt " + options + " >" + out + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        s.out = readFile(out);
+        s.json = readFile(json);
+        return s;
+    }
+
+    // The runner on the test's stage with these events; the frame in which it was won, or 0.
+    int wonInRunner(const std::string& map, const std::vector<Window>& events,
+                    const std::string& options = "") {
+        const std::string pack = dir_ + "/pack";
+        std::string error;
+        if (!fs::exists(pack)) {
+            EXPECT_TRUE(StageRun::makePackWithMap(kPack, map, pack, error)) << error;
+        }
+        std::ofstream input(dir_ + "/input.txt", std::ios::trunc);
+        for (const Window& w : events)
+            input << w.frame << " " << w.event << "\n";
+        input.close();
+        e2e::Run run = e2e::play("--stage " + fs::path(map).stem().string() + " --assets " + pack +
+                                     " --input " + dir_ + "/input.txt --frames 3000 " + options,
+                                 dir_);
+        for (std::size_t i = 0; i < run.dump.size(); ++i) {
+            const std::string scene = e2e::field(run.dump[i], "scene");
+            if (scene == "ClearSceneLayer" || scene == "WarpSceneLayer") return static_cast<int>(i) + 1;
+            if (scene != "GameSceneLayer" || e2e::intField(run.dump[i], "deathCount") > 0) return 0;
+        }
+        return 0;
+    }
+
+    static int intOf(const std::string& json, const std::string& key) { return e2e::intField(json, key); }
+
+    std::string dir_;
+};
+
+TEST_F(SolverTest, PitOneJumpWideIsClearedAndItsJumpWindowIsWhatSteppingTheJumpShows) {
+    const std::string map = writeMap(floorStage(40, {{14, 3}}));
+    Solve s = solve(map, "--tries 3000");
+    ASSERT_EQ(s.exitCode, 0) << s.out;
+    ASSERT_EQ(e2e::field(s.json, "cleared"), "true") << s.json;
+    std::vector<Window> events = eventsOf(s.json);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(wonInRunner(map, events), intOf(s.json, "endFrame")) << "the clear replays to its own ending";
+
+    // The jump over the pit: the press of A with the smallest window.
+    std::size_t jump = events.size();
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (events[i].event == "press A" &&
+            (jump == events.size() ||
+             events[i].latest - events[i].earliest < events[jump].latest - events[jump].earliest))
+            jump = i;
+    ASSERT_LT(jump, events.size()) << s.json;
+    const Window reported = events[jump];
+    std::vector<int> clearing;
+    for (int f = reported.earliest - 2; f <= reported.latest + 2; ++f) {
+        std::vector<Window> moved = events;
+        moved[jump].frame = f;
+        std::stable_sort(moved.begin(), moved.end(),
+                         [](const Window& a, const Window& b) { return a.frame < b.frame; });
+        if (wonInRunner(map, moved)) clearing.push_back(f);
+    }
+    ASSERT_FALSE(clearing.empty());
+    EXPECT_EQ(clearing.front(), reported.earliest);
+    EXPECT_EQ(clearing.back(), reported.latest);
+    EXPECT_EQ(static_cast<int>(clearing.size()), reported.latest - reported.earliest + 1)
+        << "an unbroken run";
+    EXPECT_GE(intOf(s.json, "tightestWindow"), 1);
+    EXPECT_LE(intOf(s.json, "fastestEndFrame"), intOf(s.json, "endFrame"));
+}
+
+TEST_F(SolverTest, WallTallerThanAnyJumpIsNotClearedAndSaysWhatWasTried) {
+    StageMap stage = floorStage(40, {});
+    for (int r = 10; r < 18; ++r)
+        stage.rows[static_cast<std::size_t>(r)][20] = '#';
+    Solve s = solve(writeMap(stage), "--seconds 2");
+    EXPECT_EQ(s.exitCode, 1) << s.out;
+    EXPECT_EQ(e2e::field(s.json, "cleared"), "false");
+    EXPECT_NE(s.out.find("not cleared"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("no clear found in 2 s"), std::string::npos) << s.out;
+    EXPECT_NE(s.json.find("\"message\":\"no clear found"), std::string::npos) << s.json;
+    EXPECT_GT(intOf(s.json, "framesSimulated"), 0);
+}
+
+TEST_F(SolverTest, JumpThatMustLeaveInOneExactFrameHasAWindowOfOne) {
+    // With the jet, taken at the start, every jump is the same: no height to hold, nothing to do in
+    // the air. A strip along the floor that kills at a touch, as long as the jump clears less a
+    // hair, leaves one place to leave from: x = 300, where the hero's box just misses the strip on
+    // the way up (its right edge at 307.5 a frame before) and on the way down (its left edge at 420).
+    StageMap stage = floorStage(40, {});
+    stage.events.push_back(mapObject("death", 307.5f, 50, 112.5f, 5, {{"move", "2"}}));
+    stage.enemies = {enemyAt("item_jet", 100, kOnFloor)};
+    const std::string map = writeMap(stage);
+    Solve s = solve(map, "--tries 3000");
+    ASSERT_EQ(s.exitCode, 0) << s.out;
+    EXPECT_EQ(intOf(s.json, "tightestWindow"), 1) << s.out;
+    EXPECT_EQ(wonInRunner(map, eventsOf(s.json)), intOf(s.json, "endFrame"));
+}
+
+TEST_F(SolverTest, FallingTrapInALowPassageIsClearedByLettingItFallFirst) {
+    // A passage two cells high, an apple hanging in it: running under it is death, so the hero
+    // must set it off and step back until it has fallen.
+    StageMap stage = floorStage(40, {});
+    for (int r = 0; r <= 15; ++r)
+        for (int c = 10; c < 30; ++c)
+            stage.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '#';
+    stage.enemies = {enemyAt("fallringo", 20 * 25 + 12.5f, 50 + 37.5f)};
+    const std::string map = writeMap(stage);
+    Solve s = solve(map, "--tries 3000");
+    ASSERT_EQ(s.exitCode, 0) << s.out;
+    const std::vector<Window> events = eventsOf(s.json);
+    EXPECT_EQ(wonInRunner(map, events), intOf(s.json, "endFrame"));
+    EXPECT_NE(s.json.find("press L"), std::string::npos) << "the hero steps back from the apple: " << s.json;
+}
+
+TEST_F(SolverTest, EasyModeLiftMakesAPitTooWideToJumpPassable) {
+    // Ten cells of pit; in easy mode a lift stands in its middle.
+    StageMap stage = floorStage(44, {{12, 10}});
+    stage.enemies = {enemyAt("easylift", 17 * 25, 50, {{"oneasy", "1"}, {"lift", "1"}, {"collision", "1"}})};
+    const std::string map = writeMap(stage);
+    Solve normal = solve(map, "--tries 2000");
+    EXPECT_EQ(normal.exitCode, 1) << normal.out;
+    Solve easy = solve(map, "--tries 3000 --easy");
+    ASSERT_EQ(easy.exitCode, 0) << easy.out;
+    EXPECT_EQ(e2e::field(easy.json, "easy"), "true");
+    EXPECT_EQ(wonInRunner(map, eventsOf(easy.json), "--easy"), intOf(easy.json, "endFrame"));
+}
+
+TEST_F(SolverTest, StageCheckerSolvesEachMapItIsGiven) {
+    const std::string pit = writeMap(floorStage(40, {{14, 3}}), "9-1");
+    StageMap wall = floorStage(40, {});
+    for (int r = 10; r < 18; ++r)
+        wall.rows[static_cast<std::size_t>(r)][20] = '#';
+    const std::string walled = writeMap(wall, "9-2");
+    const std::string out = dir_ + "/check.txt";
+    const std::string cmd = std::string(ZQ_BUILD_DIR) + "/tools/zq_stagecheck " + kPack +
+                            " --solve --seconds 2 " + pit + " " + walled + " >" + out + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string text = readFile(out);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << text;
+    EXPECT_NE(text.find("stage 9-1 (normal): clear in frame"), std::string::npos) << text;
+    EXPECT_NE(text.find("stage 9-2 (normal): not cleared"), std::string::npos) << text;
+}
+
+TEST_F(SolverTest, MapTheGameRefusesIsReportedAsRefusedNotAsUnwinnable) {
+    StageMap stage = floorStage(40, {});
+    stage.collisionLayer = false;
+    Solve s = solve(writeMap(stage), "--seconds 2");
+    EXPECT_EQ(s.exitCode, 2) << s.out;
+    EXPECT_NE(s.out.find("refused"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("no \"collision\" layer"), std::string::npos) << s.out;
+    // Played, but over before the first frame: said so, not searched for a clear.
+    StageMap noStart = floorStage(40, {});
+    noStart.events.erase(noStart.events.begin());
+    Solve fallen = solve(writeMap(noStart), "--seconds 2");
+    EXPECT_EQ(fallen.exitCode, 1) << fallen.out;
+    EXPECT_NE(fallen.out.find("the stage ends as it starts (death): stage 9-1: the map has no start"),
+              std::string::npos)
+        << fallen.out;
+    Solve unknown = solve("no-such-stage", "--seconds 1");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.out.find("unknown stage no-such-stage"), std::string::npos) << unknown.out;
+}
+
+} // namespace

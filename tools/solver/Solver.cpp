@@ -1,0 +1,289 @@
+#include "Solver.h"
+
+#include "Explorer.h"
+#include "Gestures.h"
+#include "Route.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <set>
+
+namespace solver {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The searches that take turns, by how often (in percent) their tries go away from the goal.
+constexpr int kTempers[] = {0, 20, 20, 40};
+// How often the search says how it is doing, in seconds.
+constexpr double kProgressEvery = 2;
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// How many neighbouring stretches of held buttons the smoothing of a clear gives over at once.
+constexpr int kLongestSmoothing = 4;
+
+// A clear as stretches of held pad buttons (from a frame on) and its other events.
+struct Timeline {
+    struct Stretch {
+        int frame;
+        unsigned held;
+    };
+    std::vector<Stretch> stretches; // the first one is nothing held from frame 1
+    std::vector<InputEvent> others;
+
+    static Timeline of(const std::vector<InputEvent>& events) {
+        Timeline t;
+        t.stretches.push_back({1, 0});
+        for (const InputEvent& e : events) {
+            const bool pad = e.kind == InputEvent::Kind::Press || e.kind == InputEvent::Kind::Release;
+            if (!pad) {
+                t.others.push_back(e);
+                continue;
+            }
+            const unsigned bit = e.button == 'L' ? kLeft : e.button == 'R' ? kRight : kJump;
+            unsigned held = t.stretches.back().held;
+            held = e.kind == InputEvent::Kind::Press ? held | bit : held & ~bit;
+            if (t.stretches.back().frame == e.frame)
+                t.stretches.back().held = held;
+            else
+                t.stretches.push_back({e.frame, held});
+        }
+        t.tidy();
+        return t;
+    }
+    // Stretches holding what the one before holds are part of it.
+    void tidy() {
+        std::vector<Stretch> kept;
+        for (const Stretch& s : stretches)
+            if (kept.empty() || kept.back().held != s.held) kept.push_back(s);
+        stretches = kept;
+    }
+    std::vector<InputEvent> events() const {
+        std::vector<Move> moves;
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+            Move m;
+            m.held = stretches[i].held;
+            m.frames = (i + 1 < stretches.size() ? stretches[i + 1].frame : stretches[i].frame + 1) -
+                       stretches[i].frame;
+            moves.push_back(m);
+        }
+        std::vector<InputEvent> out;
+        unsigned held = 0;
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            for (const InputEvent& e : moveEvents(held, moves[i], stretches[i].frame))
+                out.push_back(e);
+            held = moves[i].held;
+        }
+        for (const InputEvent& e : others)
+            out.push_back(e);
+        std::stable_sort(out.begin(), out.end(),
+                         [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+        return out;
+    }
+};
+
+std::string describeRoute(const std::vector<InputEvent>& events) {
+    std::string text;
+    for (const InputEvent& e : events)
+        text += InputScript::format(e) + "\n";
+    return text;
+}
+
+} // namespace
+
+std::vector<InputEvent> SolveResult::input() const {
+    std::vector<InputEvent> out;
+    for (const EventWindow& w : events)
+        out.push_back(w.event);
+    return out;
+}
+
+std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> events, Outcome& outcome) {
+    Timeline timeline = Timeline::of(events);
+    auto wins = [&](const Timeline& candidate) {
+        const Outcome o = replay(run, candidate.events(), outcome.frame + Solver::kSlackFrames);
+        if (!o.won()) return false;
+        timeline = candidate;
+        outcome = o;
+        return true;
+    };
+    for (bool simpler = true; simpler;) {
+        simpler = false;
+        // A few stretches held as the one before or the one after them: a stop, a step back or a
+        // hop that the clear does without.
+        for (std::size_t i = 1; i < timeline.stretches.size(); ++i) {
+            for (std::size_t n = 1; n <= kLongestSmoothing && i + n <= timeline.stretches.size(); ++n) {
+                bool done = false;
+                for (int side = 0; side < 2 && !done; ++side) {
+                    if (side == 1 && i + n == timeline.stretches.size()) continue;
+                    Timeline candidate = timeline;
+                    const unsigned held = candidate.stretches[side == 0 ? i - 1 : i + n].held;
+                    for (std::size_t k = i; k < i + n; ++k)
+                        candidate.stretches[k].held = held;
+                    candidate.tidy();
+                    done = wins(candidate);
+                }
+                if (done) {
+                    simpler = true;
+                    break;
+                }
+            }
+        }
+        // Gestures the clear does without: a tilt, or a touch with its lift.
+        for (std::size_t i = 0; i < timeline.others.size(); ++i) {
+            const InputEvent& e = timeline.others[i];
+            if (e.kind != InputEvent::Kind::Tilt && e.kind != InputEvent::Kind::TouchDown) continue;
+            Timeline candidate = timeline;
+            candidate.others.erase(candidate.others.begin() + static_cast<std::ptrdiff_t>(i));
+            if (e.kind == InputEvent::Kind::TouchDown)
+                std::erase_if(candidate.others, [&](const InputEvent& f) {
+                    return f.kind == InputEvent::Kind::TouchUp && f.id == e.id && f.frame == e.frame + 1;
+                });
+            if (wins(candidate)) {
+                simpler = true;
+                --i;
+            }
+        }
+    }
+    std::vector<InputEvent> out = timeline.events();
+    std::erase_if(out, [&](const InputEvent& e) { return e.frame > outcome.frame; });
+    return out;
+}
+
+void centreInWindows(StageRun& run, std::vector<EventWindow>& windows, Outcome& outcome) {
+    for (int round = 0; round < Solver::kCentringRounds; ++round) {
+        std::vector<InputEvent> centred;
+        bool moved = false;
+        for (const EventWindow& w : windows) {
+            InputEvent e = w.event;
+            e.frame = (w.earliest + w.latest) / 2;
+            moved = moved || e.frame != w.event.frame;
+            centred.push_back(e);
+        }
+        if (!moved) return;
+        std::stable_sort(centred.begin(), centred.end(),
+                         [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+        const Outcome o = replay(run, centred, outcome.frame + Solver::kSlackFrames);
+        if (!o.won()) return;
+        WindowMeter meter(run, o.frame, o.frame + Solver::kSlackFrames);
+        std::vector<EventWindow> wider;
+        if (!meter.measure(centred, tightest(windows), wider)) return;
+        windows = std::move(wider);
+        outcome = o;
+    }
+}
+
+SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
+    const Clock::time_point start = Clock::now();
+    const long long framesBefore = run.framesSimulated();
+    SolveResult result;
+    result.stage = run.stageName();
+    result.easy = run.easy();
+    GestureSet gestures = gesturesFor(run);
+    result.gestures = gestures.readers;
+    run.restart();
+    if (run.ending() != StageRun::Ending::None) {
+        // Nothing to search: the stage is over before its first frame (a map without a start).
+        result.message = std::string("the stage ends as it starts (") + StageRun::endingName(run.ending()) +
+                         ")" + (run.buildLog().empty() ? std::string() : ": " + run.buildLog());
+        return result;
+    }
+    // Searches of different seeds and tempers take turns: one that went astray early does not
+    // hold the whole budget.
+    std::vector<Explorer> explorers;
+    for (std::size_t i = 0; i < std::size(kTempers); ++i)
+        explorers.emplace_back(run, gestures.gestures, settings.seed + i, kTempers[i]);
+
+    auto situations = [&] {
+        std::size_t n = 0;
+        for (const Explorer& e : explorers)
+            n += e.situations();
+        return n;
+    };
+    auto closest = [&]() -> const Explorer& {
+        return *std::min_element(
+            explorers.begin(), explorers.end(),
+            [](const Explorer& a, const Explorer& b) { return a.closest() < b.closest(); });
+    };
+    double firstClearAt = 0, lastBetterAt = 0, saidAt = 0;
+    std::set<std::string> measured, seen;
+    int fastest = INT_MAX;
+    long long firstClearTry = 0, lastBetterTry = 0, measuringFrames = 0;
+    for (long long tries = 0; settings.tries > 0 ? tries < settings.tries : since(start) < settings.seconds;
+         ++tries) {
+        const double now = since(start);
+        // Patience, counted in tries when the budget is (so that the search stays repeatable).
+        if (result.cleared &&
+            (settings.tries > 0 ? tries - lastBetterTry > std::max(kPatienceTries, firstClearTry)
+                                : now - lastBetterAt > std::max(kPatienceSeconds, firstClearAt)))
+            break;
+        if (settings.progress && now - saidAt >= kProgressEvery) {
+            saidAt = now;
+            char line[160];
+            std::snprintf(
+                line, sizeof line, "%.0f s: %zu situations, %lld frames, %d clears, closest %.0f points", now,
+                situations(), run.framesSimulated() - framesBefore, result.clearsFound, closest().closest());
+            settings.progress(line);
+        }
+        std::optional<Found> found = explorers[static_cast<std::size_t>(tries) % explorers.size()].tryOnce();
+        if (!found) continue;
+        ++result.clearsFound;
+        Outcome outcome = found->outcome;
+        std::vector<InputEvent> events;
+        for (const InputEvent& e : found->route.events())
+            if (e.frame <= outcome.frame) events.push_back(e);
+        fastest = std::min(fastest, outcome.frame);
+        // The same way found again is not worth smoothing and measuring again; nor is any, while
+        // measuring has taken more frames than searching.
+        const long long searched = run.framesSimulated() - framesBefore - measuringFrames;
+        if (result.cleared && measuringFrames > searched) continue;
+        if (!seen.insert(describeRoute(events)).second) continue;
+        const long long measuringFrom = run.framesSimulated();
+        struct Count {
+            StageRun& run;
+            long long from;
+            long long& total;
+            ~Count() { total += run.framesSimulated() - from; }
+        } count{run, measuringFrom, measuringFrames};
+        events = withoutNeedless(run, std::move(events), outcome);
+        fastest = std::min(fastest, outcome.frame);
+        if (!measured.insert(describeRoute(events)).second) continue;
+
+        WindowMeter meter(run, outcome.frame, outcome.frame + kSlackFrames);
+        std::vector<EventWindow> windows;
+        if (!meter.measure(events, result.cleared ? result.tightestWindow : 0, windows)) continue;
+        centreInWindows(run, windows, outcome);
+        if (!result.cleared) {
+            firstClearAt = since(start);
+            firstClearTry = tries;
+        }
+        lastBetterAt = since(start);
+        lastBetterTry = tries;
+        result.cleared = true;
+        result.ending = outcome.ending;
+        result.endFrame = outcome.frame;
+        result.events = std::move(windows);
+        result.tightestWindow = tightest(result.events);
+    }
+    result.fastestEndFrame = result.cleared ? fastest : 0;
+    result.situations = situations();
+    result.framesSimulated = run.framesSimulated() - framesBefore;
+    result.seconds = since(start);
+    if (!result.cleared) {
+        const engine::Vec2 at = closest().closestAt();
+        char text[320];
+        std::snprintf(text, sizeof text,
+                      "no clear found in %.0f s: %zu situations reached over %lld frames of pad input%s; the "
+                      "closest the hero came to the goal was %.0f points, at (%.0f, %.0f)",
+                      result.seconds, result.situations, result.framesSimulated,
+                      result.gestures.empty() ? "" : " and gestures", closest().closest(), at.x, at.y);
+        result.message = text;
+    }
+    return result;
+}
+
+} // namespace solver

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Windows.h"
+
+#include "headless/StageRun.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace solver {
+
+struct SolveSettings {
+    double seconds = 20; // the whole budget
+    // With a number of tries, the search counts its budget and its patience in tries, not time: the
+    // same seed then gives the same result on any machine and in any build.
+    long long tries = 0;
+    std::uint64_t seed = 1; // the search's random choices
+    // Called now and then with a line on the search's progress.
+    std::function<void(const std::string&)> progress;
+};
+
+struct SolveResult {
+    std::string stage;
+    bool easy = false;
+    bool cleared = false;
+    StageRun::Ending ending = StageRun::Ending::None; // Cleared or Warped when cleared
+    int endFrame = 0;
+    std::vector<EventWindow> events; // the most forgiving clear found, its events in order
+    int tightestWindow = 0;
+    int fastestEndFrame = 0;
+    int clearsFound = 0;
+    long long framesSimulated = 0;
+    double seconds = 0;
+    std::size_t situations = 0;
+    std::vector<std::string> gestures; // who reads touch or tilt on the stage, and what was offered
+    std::string message;               // why there is no clear
+    std::vector<InputEvent> input() const;
+};
+
+// Searches a stage for its clears through the game's own frame step, and reports the most
+// forgiving one found (the widest tightest window) and the fastest one. After the first clear it
+// goes on looking for a wider one until the budget is spent or it has gone as long as it took to find the
+// first (at least kPatienceSeconds, or kPatienceTries with a budget of tries) without finding one.
+class Solver {
+public:
+    static constexpr double kPatienceSeconds = 3;
+    static constexpr long long kPatienceTries = 300;
+    // How many times a clear's events are moved to the middles of their windows, while that widens
+    // its tightest window.
+    static constexpr int kCentringRounds = 3;
+    // How long a clear whose events were moved may take to end, beyond its own ending.
+    static constexpr int kSlackFrames = 300;
+
+    static SolveResult solve(StageRun& run, const SolveSettings& settings);
+};
+
+// Moves every event of a clear to the middle of its window, and keeps the moved clear (windows and
+// outcome) while that makes its tightest window wider.
+void centreInWindows(StageRun& run, std::vector<EventWindow>& windows, Outcome& outcome);
+// A clear without the events it does not need: each press with its release, each gesture, left
+// out in turn, kept out when the stage is still won.
+std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> events, Outcome& outcome);
+
+} // namespace solver
