@@ -166,6 +166,27 @@ TEST(AuthoredStage, TheCheckerTellsWhereTheEditorShowsEachObjectAndFlagsSetToFal
         << lines;
 }
 
+// The editor's "Check stage" command as the editor runs it (in the project folder, on the saved map):
+// the checker finds nothing, and the solver finds the way through, for a map of the project's own
+// folder and for one in a folder of it (whose tilesets and templates are named with "../").
+TEST(AuthoredStage, CheckStageRunsTheCheckerAndTheSolverOnTheOpenMap) {
+    testsupport::TempDir dir("zq-check-stage");
+    for (const char* map : {"new-stage.tmx", "stages/1-1.tmx"}) {
+        SCOPED_TRACE(map);
+        const fs::path out = dir.path() / "out.txt";
+        const std::string command = "cd " + quoted(kProject) + " && ZQ_BUILD_DIR=" + quoted(ZQ_BUILD_DIR) +
+                                    " SOLVE_SECONDS=4 sh check-stage.sh " + quoted(kProject / map) + " >" +
+                                    quoted(out) + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(out);
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(said.find("the stage checker finds nothing to mend"), std::string::npos) << said;
+        EXPECT_TRUE(said.find("(normal): clear in frame") != std::string::npos ||
+                    said.find("(normal): warp in frame") != std::string::npos)
+            << said;
+    }
+}
+
 // A map that the stage scene cannot play is refused with its reason, and the runner stops cleanly.
 TEST(AuthoredStage, AMapThatCannotBePlayedIsRefusedWithTheReason) {
     testsupport::TempDir dir("zq-refused");
