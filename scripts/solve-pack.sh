@@ -4,14 +4,15 @@
 # same frame, prints the table of stages and fails when a stage has no clear (or its clear does not
 # replay).
 # Usage: scripts/solve-pack.sh [BUILD_DIR] (default build); SOLVE_SECONDS (default 20) is each
-# solve's budget, JOBS (default: the cores) how many run at once, and PICTURES=DIR also draws each
+# solve's budget, or SOLVE_TRIES a budget counted in tries (the same clears on any machine), JOBS (default: the cores) how many run at once, and PICTURES=DIR also draws each
 # stage's route in normal mode as DIR/STAGE.png. The solver's JSON, the clears and the logs stay in
 # BUILD_DIR/solve-pack. To refresh the page of the stages and its pictures:
 #     PICTURES=docs/routes scripts/solve-pack.sh && scripts/stages_table.py build/solve-pack --write docs/stages.md
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-seconds=${SOLVE_SECONDS:-20}
+budget="--seconds ${SOLVE_SECONDS:-20}"
+if [ -n "${SOLVE_TRIES:-}" ]; then budget="--tries $SOLVE_TRIES"; fi
 jobs=${JOBS:-$(nproc)}
 out="$build/solve-pack"
 
@@ -26,12 +27,12 @@ for stage in $stages; do
   echo "$stage normal"
   echo "$stage easy"
 done | xargs -P "$jobs" -L 1 sh -c '
-  build=$0 out=$1 seconds=$2 pictures=$3 stage=$4 mode=$5
+  build=$0 out=$1 budget=$2 pictures=$3 stage=$4 mode=$5
   name=$stage; flag=
   if [ "$mode" = easy ]; then name=$stage-easy; flag=--easy
   elif [ -n "$pictures" ]; then flag="--picture $pictures/$stage.png"; fi
-  "$build/zandelquest" solve "$stage" $flag --seconds "$seconds" --quiet --json "$out/$name.json" \
+  "$build/zandelquest" solve "$stage" $flag $budget --quiet --json "$out/$name.json" \
     --out "$out/$name.txt" >"$out/$name.log" 2>&1 || true
-' "$build" "$out" "$seconds" "$pictures"
+' "$build" "$out" "$budget" "$pictures"
 echo "solved $(echo "$stages" | wc -w) stages twice in $((SECONDS - start)) s on $jobs cores"
 python3 scripts/stages_table.py "$out" --replay-with "$build"

@@ -19,6 +19,9 @@ constexpr float kSpeedGrid = 2;   // map points a frame
 constexpr float kObjectGrid = 25; // a cell, for the awake objects' places
 // --- how a try goes on from its situation
 constexpr int kMovesPerTry = 10;
+// How long a hero whose input is frozen (carried off by a beaten opponent) is waited for in one
+// move: longer than any such sequence of the game, short of a stage that froze for good.
+constexpr int kFrozenWaitFrames = 1800;
 // Frames a move holds its buttons: short ones for exact jumps, long ones to get somewhere.
 constexpr int kMoveFrames[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24, 32};
 // How often a move keeps the buttons of the one before (for one longer run), in percent.
@@ -212,7 +215,19 @@ std::optional<Found> Explorer::tryOnce() {
         route = route.then(move);
         held = move.held;
         std::size_t next = 0;
-        const Outcome outcome = playOn(run_, events, next, run_.frame() + move.frames);
+        Outcome outcome = playOn(run_, events, next, run_.frame() + move.frames);
+        if (outcome.ending == StageRun::Ending::None && run_.hero()->state == Zandel::kInputFrozen) {
+            // Nothing the pad does counts while the input is frozen, and the situation stays the
+            // same frame after frame: wait it out as one move, or the search never sees its end.
+            Move wait{held, 0, {}};
+            while (outcome.ending == StageRun::Ending::None && run_.hero()->state == Zandel::kInputFrozen &&
+                   wait.frames < kFrozenWaitFrames) {
+                std::size_t none = 0;
+                outcome = playOn(run_, {}, none, run_.frame() + 1);
+                ++wait.frames;
+            }
+            route = route.then(wait);
+        }
         if (outcome.won()) {
             ++cells_[chosen].won;
             return Found{route, outcome};
