@@ -532,14 +532,15 @@ TEST(TMXMapInfo, GidsBeyondEveryTilesetAreKept) {
 // Objects placed from the editor's templates (tests/fixtures/tmx/templates) and tile objects, which
 // the editor anchors at their point rather than at their top-left corner.
 TEST(TMXMapInfo, TemplateInstancesTakeWhatTheyDoNotSetFromTheTemplate) {
-    const std::string xml = "<map width=\"4\" height=\"4\" tilewidth=\"50\" tileheight=\"50\">"
-                            "<objectgroup name=\"enemy\">"
-                            "<object id=\"1\" template=\"templates/walker.tx\" x=\"100\" y=\"150\"/>"
-                            "<object id=\"2\" template=\"templates/walker.tx\" name=\"ino\" x=\"30\" y=\"40\">"
-                            "<properties><property name=\"param1\" value=\"4\"/></properties></object>"
-                            "<object id=\"3\" template=\"templates/area.tx\" x=\"0\" y=\"50\"/>"
-                            "<object id=\"4\" name=\"tile\" gid=\"3\" x=\"10\" y=\"60\" width=\"20\" height=\"30\"/>"
-                            "</objectgroup></map>";
+    const std::string xml =
+        "<map width=\"4\" height=\"4\" tilewidth=\"50\" tileheight=\"50\">"
+        "<objectgroup name=\"enemy\">"
+        "<object id=\"1\" template=\"templates/walker.tx\" x=\"100\" y=\"150\"/>"
+        "<object id=\"2\" template=\"templates/walker.tx\" name=\"ino\" x=\"30\" y=\"40\">"
+        "<properties><property name=\"param1\" value=\"4\"/></properties></object>"
+        "<object id=\"3\" template=\"templates/area.tx\" x=\"0\" y=\"50\"/>"
+        "<object id=\"4\" name=\"tile\" gid=\"3\" x=\"10\" y=\"60\" width=\"20\" height=\"30\"/>"
+        "</objectgroup></map>";
     LogCapture logs;
     std::unique_ptr<TMXMapInfo> info = parseText(xml);
     ASSERT_NE(info, nullptr) << logs.all();
@@ -588,9 +589,10 @@ TEST(TMXMapInfo, TemplateInstancesTakeWhatTheyDoNotSetFromTheTemplate) {
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.templateFile);
-        const std::string bad = "<map width=\"1\" height=\"1\" tilewidth=\"50\" tileheight=\"50\"><objectgroup>"
-                                "<object template=\"" +
-                                std::string(r.templateFile) + "\" x=\"0\" y=\"0\"/></objectgroup></map>";
+        const std::string bad =
+            "<map width=\"1\" height=\"1\" tilewidth=\"50\" tileheight=\"50\"><objectgroup>"
+            "<object template=\"" +
+            std::string(r.templateFile) + "\" x=\"0\" y=\"0\"/></objectgroup></map>";
         LogCapture refusal;
         EXPECT_EQ(parseText(bad), nullptr);
         EXPECT_TRUE(refusal.contains(r.reason)) << refusal.all();
