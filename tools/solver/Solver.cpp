@@ -171,6 +171,26 @@ std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> e
     return out;
 }
 
+namespace {
+
+// Takes the events of a clear, moved, in place of the clear of `windows` when they still win with
+// a wider tightest window.
+bool keepIfWider(StageRun& run, std::vector<InputEvent> events, std::vector<EventWindow>& windows,
+                 Outcome& outcome) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    const Outcome o = replay(run, events, outcome.frame + Solver::kSlackFrames);
+    if (!o.won()) return false;
+    WindowMeter meter(run, o.frame, o.frame + Solver::kSlackFrames);
+    std::vector<EventWindow> wider;
+    if (!meter.measure(events, tightest(windows), wider)) return false;
+    windows = std::move(wider);
+    outcome = o;
+    return true;
+}
+
+} // namespace
+
 void centreInWindows(StageRun& run, std::vector<EventWindow>& windows, Outcome& outcome) {
     for (int round = 0; round < Solver::kCentringRounds; ++round) {
         std::vector<InputEvent> centred;
@@ -181,16 +201,7 @@ void centreInWindows(StageRun& run, std::vector<EventWindow>& windows, Outcome& 
             moved = moved || e.frame != w.event.frame;
             centred.push_back(e);
         }
-        if (!moved) return;
-        std::stable_sort(centred.begin(), centred.end(),
-                         [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
-        const Outcome o = replay(run, centred, outcome.frame + Solver::kSlackFrames);
-        if (!o.won()) return;
-        WindowMeter meter(run, o.frame, o.frame + Solver::kSlackFrames);
-        std::vector<EventWindow> wider;
-        if (!meter.measure(centred, tightest(windows), wider)) return;
-        windows = std::move(wider);
-        outcome = o;
+        if (!moved || !keepIfWider(run, std::move(centred), windows, outcome)) return;
     }
 }
 
@@ -207,16 +218,7 @@ void centreOneByOne(StageRun& run, std::vector<EventWindow>& windows, Outcome& o
             moved = moved || middle != events[i].frame;
             events[i].frame = middle;
         }
-        if (!moved) return;
-        std::stable_sort(events.begin(), events.end(),
-                         [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
-        const Outcome o = replay(run, events, outcome.frame + Solver::kSlackFrames);
-        if (!o.won()) return;
-        WindowMeter after(run, o.frame, o.frame + Solver::kSlackFrames);
-        std::vector<EventWindow> wider;
-        if (!after.measure(events, tightest(windows), wider)) return;
-        windows = std::move(wider);
-        outcome = o;
+        if (!moved || !keepIfWider(run, std::move(events), windows, outcome)) return;
     }
 }
 
