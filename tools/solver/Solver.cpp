@@ -320,7 +320,7 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         result.endFrame = outcome.frame;
         result.tightestWindow = tightest(result.events);
     }
-    result.fastestEndFrame = result.cleared ? fastest : 0;
+    result.fastestEndFrame = result.cleared ? std::min(fastest, result.endFrame) : 0;
     result.situations = situations();
     result.framesSimulated = run.framesSimulated() - framesBefore;
     result.seconds = since(start);
