@@ -105,7 +105,8 @@ std::vector<InputEvent> SolveResult::input() const {
     return out;
 }
 
-std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> events, Outcome& outcome) {
+std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> events, Outcome& outcome,
+                                        bool waits) {
     Timeline timeline = Timeline::of(events);
     auto wins = [&](const Timeline& candidate) {
         const Outcome o = replay(run, candidate.events(), outcome.frame + Solver::kSlackFrames);
@@ -118,7 +119,7 @@ std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> e
         simpler = false;
         // A walk there and back as the walk that remains and then a wait as long as the rest: the
         // hero stands where and when the turn back left him, so the rest of the clear plays as it did.
-        for (std::size_t i = 0; i + 2 < timeline.stretches.size(); ++i) {
+        for (std::size_t i = 0; waits && i + 2 < timeline.stretches.size(); ++i) {
             const unsigned there = timeline.stretches[i].held, back = timeline.stretches[i + 1].held;
             if ((there | back) & kJump || walkOf(there) == 0 || walkOf(there) != -walkOf(back)) continue;
             const int from = timeline.stretches[i].frame;
@@ -294,25 +295,30 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
             long long& total;
             ~Count() { total += run.framesSimulated() - from; }
         } count{run, measuringFrom, measuringFrames};
-        events = withoutNeedless(run, std::move(events), outcome);
-        fastest = std::min(fastest, outcome.frame);
-        if (!measured.insert(describeRoute(events)).second) continue;
+        // Smoothed with the walks there and back made waits and without: either may leave the wider
+        // window.
+        for (const bool waits : {true, false}) {
+            Outcome smoothed = outcome;
+            const std::vector<InputEvent> clear = withoutNeedless(run, events, smoothed, waits);
+            fastest = std::min(fastest, smoothed.frame);
+            if (!measured.insert(describeRoute(clear)).second) continue;
 
-        WindowMeter meter(run, outcome.frame, outcome.frame + kSlackFrames);
-        std::vector<EventWindow> windows;
-        if (!meter.measure(events, result.cleared ? result.tightestWindow : 0, windows)) continue;
-        centreInWindows(run, windows, outcome);
-        if (!result.cleared) {
-            firstClearAt = since(start);
-            firstClearTry = tries;
+            WindowMeter meter(run, smoothed.frame, smoothed.frame + kSlackFrames);
+            std::vector<EventWindow> windows;
+            if (!meter.measure(clear, result.cleared ? result.tightestWindow : 0, windows)) continue;
+            centreInWindows(run, windows, smoothed);
+            if (!result.cleared) {
+                firstClearAt = since(start);
+                firstClearTry = tries;
+            }
+            lastBetterAt = since(start);
+            lastBetterTry = tries;
+            result.cleared = true;
+            result.ending = smoothed.ending;
+            result.endFrame = smoothed.frame;
+            result.events = std::move(windows);
+            result.tightestWindow = tightest(result.events);
         }
-        lastBetterAt = since(start);
-        lastBetterTry = tries;
-        result.cleared = true;
-        result.ending = outcome.ending;
-        result.endFrame = outcome.frame;
-        result.events = std::move(windows);
-        result.tightestWindow = tightest(result.events);
     }
     if (result.cleared) {
         Outcome outcome{result.ending, result.endFrame};

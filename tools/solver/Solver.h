@@ -66,6 +66,8 @@ void centreInWindows(StageRun& run, std::vector<EventWindow>& windows, Outcome& 
 void centreOneByOne(StageRun& run, std::vector<EventWindow>& windows, Outcome& outcome);
 // A clear without the events it does not need: each press with its release, each gesture, left
 // out in turn, kept out when the stage is still won.
-std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> events, Outcome& outcome);
+// With `waits`, a walk there and back is also tried as a wait.
+std::vector<InputEvent> withoutNeedless(StageRun& run, std::vector<InputEvent> events, Outcome& outcome,
+                                        bool waits);
 
 } // namespace solver
