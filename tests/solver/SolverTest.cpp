@@ -299,7 +299,8 @@ TEST_F(SolverTest, NearMissesAreTriesThatDiedAndLeaveTheSearchAsItWas) {
             if (e2e::intField(run.dump[i], "deathCount") > 0) diedIn = static_cast<int>(i) + 1;
         }
         EXPECT_GT(diedIn, 0) << file << " dies";
-        EXPECT_EQ(e2e::intField(run.dump.back(), "deathCount"), 1) << file << ": the retry after it stands still";
+        EXPECT_EQ(e2e::intField(run.dump.back(), "deathCount"), 1)
+            << file << ": the retry after it stands still";
     }
     EXPECT_LE(files, 20u);
     EXPECT_TRUE(inFirst && inSecond) << "a death in each pit, not all at one: " << s.out;
