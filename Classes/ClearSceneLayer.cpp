@@ -21,5 +21,5 @@ void ClearSceneLayer::onEnterTransitionDidFinish() {
 
 void ClearSceneLayer::delayTransition(float) {
     engine::Director::getInstance().replaceScene(
-        engine::TransitionFade::create(kFadeSeconds, SceneFactory::stageSelect()));
+        engine::TransitionFade::create(kFadeSeconds, SceneFactory::afterStage()));
 }

@@ -8,6 +8,7 @@
 #include "GameManager.h"
 #include "MapFaults.h"
 #include "NativeUtility.h"
+#include "OutsideStageMap.h"
 #include "Random.h"
 #include "RevZandel.h"
 #include "SceneFactory.h"
@@ -148,49 +149,45 @@ bool GameSceneLayer::loadMap() {
         engine::log("stage %s: refused, the name does not name a map of the pack", stage.c_str());
         return false;
     }
-    tileMap = engine::TMXTiledMap::create(file); // a failure is logged with its reason
+    // A failure is logged with its reason.
+    tileMap = OutsideStageMap::covers(stage) ? OutsideStageMap::load() : engine::TMXTiledMap::create(file);
     if (!tileMap) {
         engine::log("stage %s: the map %s cannot be loaded", stage.c_str(), file.c_str());
         return false;
     }
+    const std::string refused = mapRefusal(tileMap);
+    if (!refused.empty()) {
+        engine::log("stage %s: %s", stage.c_str(), refused.c_str());
+        tileMap = nullptr;
+        return false;
+    }
     collisionLayer = tileMap->layerNamed("collision");
-    if (!collisionLayer) {
-        engine::log("stage %s: the map %s has no \"collision\" layer", stage.c_str(), file.c_str());
-        tileMap = nullptr;
-        return false;
-    }
     MapFaults::logShortLayers(stage, tileMap);
-    if (!objectsWithinReach(stage)) {
-        tileMap = nullptr;
-        collisionLayer = nullptr;
-        return false;
-    }
     engine::TMXLayer* terrain = tileMap->layerNamed("Ecollision");
     terrainLayer = terrain ? terrain : collisionLayer.get();
     tileMap->setPosition(0, kMapY);
     return true;
 }
 
-bool GameSceneLayer::objectsWithinReach(const std::string& stage) const {
+std::string GameSceneLayer::mapRefusal(engine::TMXTiledMap* map) {
+    if (!map->layerNamed("collision")) return "the map has no \"collision\" layer";
     // Every cell look-up turns a position into whole cells: a position far outside any map (or not
     // a number) cannot be one, and the map is taken for broken.
     for (const char* groupName : {"event", "enemy"}) {
-        engine::TMXObjectGroup* group = tileMap->objectGroupNamed(groupName);
+        engine::TMXObjectGroup* group = map->objectGroupNamed(groupName);
         if (!group) continue;
         for (engine::Ref* entry : *group->getObjects()) {
             auto* object = dynamic_cast<engine::Dictionary*>(entry);
             if (!object) continue;
             for (const char* key : {"x", "y", "width", "height"}) {
                 const double v = std::atof(object->stringForKey(key).c_str());
-                if (!std::isfinite(v) || std::fabs(v) > kMaxObjectCoordinate) {
-                    engine::log("stage %s: the map is broken: an object of \"%s\" has %s = %s", stage.c_str(),
-                                groupName, key, object->stringForKey(key).c_str());
-                    return false;
-                }
+                if (!std::isfinite(v) || std::fabs(v) > kMaxObjectCoordinate)
+                    return std::string("the map is broken: an object of \"") + groupName + "\" has " + key +
+                           " = " + object->stringForKey(key);
             }
         }
     }
-    return true;
+    return {};
 }
 
 void GameSceneLayer::leaveBrokenStage() {
@@ -198,7 +195,7 @@ void GameSceneLayer::leaveBrokenStage() {
     // stops here, so that the next stage starts its own.
     engine::AudioEngine::getInstance().stopBackgroundMusic();
     GameManager::sharedManager()->bgmStarted = 0;
-    if (engine::Scene* next = SceneFactory::stageSelect()) engine::Director::getInstance().replaceScene(next);
+    if (engine::Scene* next = SceneFactory::afterStage()) engine::Director::getInstance().replaceScene(next);
 }
 
 std::string GameSceneLayer::mapProperty(const char* name) const {

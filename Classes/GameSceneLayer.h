@@ -58,6 +58,9 @@ public:
     bool init() override;
     ~GameSceneLayer() override;
 
+    // Why a map cannot be played (no "collision" layer, an object beyond any map's reach), or empty.
+    static std::string mapRefusal(engine::TMXTiledMap* map);
+
     // The backdrop colour for a map's "BGFILE2C" name; black for any other name.
     static engine::Color4B getBgColor(const std::string& name);
 
@@ -127,8 +130,6 @@ private:
     void addPad();
     void startMusic();
     void leaveBrokenStage();
-    // False (logged) when an object of the map lies beyond any map's reach.
-    bool objectsWithinReach(const std::string& stage) const;
     void showMissInterstitialIfDue();
     std::string mapProperty(const char* name) const;
     // False on a stage whose map could not be used: nothing was built and nothing runs.

@@ -4,6 +4,7 @@
 #include "ClearSceneLayer.h"
 #include "GameManager.h"
 #include "GameSceneLayer.h"
+#include "OutsideStageMap.h"
 #include "SplashSceneLayer.h"
 #include "SteselSceneLayer.h"
 #include "TitleSceneLayer.h"
@@ -71,6 +72,8 @@ engine::Scene* SceneFactory::stageSelect() {
     if (Builder b = testBuilder(Screen::StageSelect)) return b();
     return SteselSceneLayer::scene();
 }
+engine::Scene* SceneFactory::afterStage() { return OutsideStageMap::endsAtTitle() ? title() : stageSelect(); }
+
 engine::Scene* SceneFactory::areaStart() {
     if (Builder b = testBuilder(Screen::AreaStart)) return b();
     return AreaStartSceneLayer::scene();

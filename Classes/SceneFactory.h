@@ -16,6 +16,9 @@ public:
     static engine::Scene* splash();
     static engine::Scene* title();
     static engine::Scene* stageSelect();
+    // Where a stage leads once it is over (cleared, given up, or not playable): the stage select,
+    // or the title after a stage played from an author's own map.
+    static engine::Scene* afterStage();
     static engine::Scene* areaStart();
     static engine::Scene* stage();
     static engine::Scene* miss();

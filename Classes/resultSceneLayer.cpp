@@ -184,7 +184,7 @@ void resultSceneLayer::delayTransition(float) {
 
 void resultSceneLayer::delayTransitionStesel(float) {
     engine::Director::getInstance().replaceScene(
-        engine::TransitionFade::create(kGiveUpFadeSeconds, SceneFactory::stageSelect()));
+        engine::TransitionFade::create(kGiveUpFadeSeconds, SceneFactory::afterStage()));
 }
 
 void resultSceneLayer::keyBackClicked() { GameManager::sharedManager()->exitGame(); }

@@ -8,6 +8,7 @@
 #include "EnemyData/Enemy.h"
 #include "GameManager.h"
 #include "GameSceneLayer.h"
+#include "OutsideStageMap.h"
 #include "SceneFactory.h"
 #include "SpriteBtn.h"
 #include "Zandel.h"
@@ -60,6 +61,12 @@ void startStage(const std::string& name) {
     gm->nowArea->setString(name);
     gm->nowStage = std::atoi(name.c_str()); // the digits before the dash
     engine::Director::getInstance().replaceSceneAtOnce(SceneFactory::stage());
+}
+
+bool startMap(const std::string& path, std::string& error) {
+    if (!OutsideStageMap::use(path, error)) return false;
+    startStage(OutsideStageMap::stageName());
+    return true;
 }
 
 void setEasyMode(bool easy) { GameManager::sharedManager()->easyMode = easy ? 1 : 0; }

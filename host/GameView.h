@@ -15,6 +15,9 @@ void launch(int frameWidth, int frameHeight);
 // Makes `name` the current stage (its area number is the digits before the dash) and runs the
 // stage scene at once in place of the running scene.
 void startStage(const std::string& name);
+// Starts the stage of an author's map file outside the pack (the hosts' --map) at once; false with
+// the reason when the file is not a stage that can be played.
+bool startMap(const std::string& path, std::string& error);
 void setEasyMode(bool easy);
 // Centre of the running scene's pad button 'L', 'R', 'A' or 'S' in design points.
 std::optional<engine::Vec2> padButtonCentre(char button);

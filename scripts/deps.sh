@@ -3,14 +3,15 @@
 # missing; otherwise it names the packages to install and fails.
 # Usage: scripts/deps.sh [--tests] [extra package ...]
 #   --tests  also what only some tests need: a JDK for the Java phone host, a virtual X display
-#            and synthetic keys for the desktop window test (without them, those tests are skipped),
-#            and dpkg-dev for the desktop game's .deb
+#            and synthetic keys for the desktop window test and the map editor (tiled) for the
+#            stage authoring tests (without them, those tests are skipped), and dpkg-dev for the
+#            desktop game's .deb
 set -euo pipefail
 
 test_packages=()
 if [ "${1:-}" = "--tests" ]; then
   shift
-  test_packages=(openjdk-17-jdk-headless xvfb xdotool libx11-dev dpkg-dev)
+  test_packages=(openjdk-17-jdk-headless xvfb xdotool libx11-dev dpkg-dev tiled xauth)
 fi
 
 packages=(

@@ -99,6 +99,18 @@ void GetEnemy::setMakerForTests(Maker maker) { testMaker() = std::move(maker); }
 
 bool GetEnemy::knowsName(const std::string& name) { return rowFor(name) && classFor(name); }
 
+std::vector<GetEnemy::Kind> GetEnemy::kinds() {
+    std::vector<Kind> out;
+    for (const NameRow& row : kNames) {
+        if (!classFor(row.name)) continue;
+        const Param param = row.setUp == SetUp::PointInt     ? Param::Int
+                            : row.setUp == SetUp::PointFloat ? Param::Float
+                                                             : Param::None;
+        out.push_back({row.name, param});
+    }
+    return out;
+}
+
 int GetEnemy::intParam(const std::string& param) { return std::atoi(param.c_str()); }
 
 float GetEnemy::floatParam(const std::string& param) { return static_cast<float>(std::atof(param.c_str())); }

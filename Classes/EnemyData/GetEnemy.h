@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class Enemy;
 
@@ -17,6 +18,16 @@ public:
 
     // Whether the catalogue has a class for this map name (the stage checker asks).
     static bool knowsName(const std::string& name);
+
+    // How a kind reads "param1": not at all, as an integer, or as a number.
+    enum class Param { None, Int, Float };
+    struct Kind {
+        std::string name;
+        Param param;
+    };
+    // Every name the catalogue has a class for, in the name table's order (the stage editor's
+    // templates are made from it).
+    static std::vector<Kind> kinds();
     // "param1" as an integer: an optional sign and the leading digits; 0 without any.
     static int intParam(const std::string& param);
     // "param1" as a number; 0 when it does not start with one.

@@ -29,7 +29,8 @@ std::vector<std::string> ControlsHelp::lines(const Controls& c) {
             first(Action::VolumeUp) + "    Fullscreen: " + k(Action::Fullscreen),
         "Tilt: " + k(Action::TiltForward) + " " + k(Action::TiltBack) + " " + k(Action::TiltLeft) + " " +
             k(Action::TiltRight) + "    Shake: " + k(Action::Shake) + "    Finger: mouse",
-        "Gamepad: d-pad or stick, A jump, Start or Back retire, Start held pause, B quit",
+        "Gamepad: d-pad or stick walk, A jump, B quit",
+        "Start or Back retire, Start held pause",
     };
 }
 

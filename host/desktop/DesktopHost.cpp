@@ -4,6 +4,7 @@
 #include "GameView.h"
 #include "HostSetup.h"
 #include "QuickRetry.h"
+#include "StageReloader.h"
 #include "desktop/AdBanner.h"
 #include "desktop/ButtonHold.h"
 #include "desktop/Controls.h"
@@ -34,6 +35,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -95,6 +97,9 @@ private:
 
     DesktopOptions options_;
     std::string saveDir_;
+    // Trying an author's map (--map) keeps its progress apart from the player's.
+    std::string ownSettingsDir_;
+    std::unique_ptr<StageReloader> reloader_;
     std::unique_ptr<engine::SdlRenderer> renderer_;
     LogFile log_;
     Recorder recorder_;
@@ -274,6 +279,7 @@ void Host::handle(const SDL_Event& e) {
 
 void Host::frame() {
     engine::Director& d = engine::Director::getInstance();
+    if (reloader_) reloader_->poll();
     input_.beforeStep();
     d.step();
     if (quickRetryOn_) quickRetry_.afterStep();
@@ -302,7 +308,9 @@ int Host::start() {
     std::string error;
     const std::string assets =
         options_.assetsDir.empty() ? hostsetup::defaultAssetsDir() : options_.assetsDir;
-    if (!hostsetup::prepare(assets, saveDir_, options_.siteUrl, options_.adServer, error)) {
+    if (!options_.mapFile.empty() && options_.saveDir.empty()) ownSettingsDir_ = hostsetup::makeTempDir();
+    if (!hostsetup::prepare(assets, ownSettingsDir_.empty() ? saveDir_ : ownSettingsDir_, options_.siteUrl,
+                            options_.adServer, error)) {
         std::fprintf(stderr, "zandelquest: %s\n", error.c_str());
         return 2;
     }
@@ -351,6 +359,17 @@ int Host::start() {
     TheatreLayer::setEnabled(options_.theatre);
     if (options_.easy) gameview::setEasyMode(true);
     if (!options_.stage.empty()) gameview::startStage(options_.stage);
+    if (!options_.mapFile.empty() && !gameview::startMap(options_.mapFile, error)) {
+        std::fprintf(stderr, "zandelquest: %s\n", error.c_str());
+        stop();
+        return 2;
+    }
+    if (options_.watch || !options_.mapFile.empty())
+        reloader_ = std::make_unique<StageReloader>([this](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+            toasts_->show(line, now());
+        });
     // A kept setting that changes the game says so.
     if (quickRetryOn_)
         toasts_->show("Practice: a death starts the stage again (--no-quick-retry: off)", now());
@@ -368,6 +387,8 @@ void Host::stop() {
     gamepad_.stop();
     renderer_.reset();
     SDL_Quit();
+    std::error_code ec;
+    if (!ownSettingsDir_.empty()) std::filesystem::remove_all(ownSettingsDir_, ec);
 }
 
 int Host::run() {

@@ -15,10 +15,12 @@ bool parseDesktopOptions(int argc, char** argv, int first, DesktopOptions& o, st
             o.verbose = true;
         } else if (a == "--controls") {
             o.printControls = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--quick-retry" || a == "--no-quick-retry") {
             o.quickRetry = a == "--quick-retry" ? 1 : 0;
         } else if (a == "--stage" || a == "--record" || a == "--assets" || a == "--save-dir" ||
-                   a == "--site-url" || a == "--ad-server") {
+                   a == "--site-url" || a == "--ad-server" || a == "--map") {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;
@@ -30,10 +32,15 @@ bool parseDesktopOptions(int argc, char** argv, int first, DesktopOptions& o, st
             if (a == "--save-dir") o.saveDir = v;
             if (a == "--site-url") o.siteUrl = v;
             if (a == "--ad-server") o.adServer = v;
+            if (a == "--map") o.mapFile = v;
         } else {
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (!o.mapFile.empty() && !o.stage.empty()) {
+        error = "--map and --stage name two stages to start";
+        return false;
     }
     return true;
 }

@@ -17,6 +17,10 @@ struct DesktopOptions {
     bool printControls = false; // print the controls in force and end
     // Practice (QuickRetry): 1 on, 0 off, both kept in the settings; -1 as the settings say.
     int quickRetry = -1;
+    // An author's map file to play (--map), rebuilt whenever it is saved; --watch does that for the
+    // pack's map of the stage being played.
+    std::string mapFile;
+    bool watch = false;
 };
 
 // Parses the desktop host's options; false with a message on a bad one.

@@ -5,6 +5,7 @@
 #include "HostAnswers.h"
 #include "HostSetup.h"
 #include "QuickRetry.h"
+#include "StageReloader.h"
 #include "headless/InputScript.h"
 #include "headless/Json.h"
 #include "headless/StageRun.h"
@@ -94,6 +95,18 @@ bool savePng(engine::SdlRenderer& renderer, const std::string& path) {
     return true;
 }
 
+// Writes `from` over `to` in one rename, as an editor saves.
+bool saveOver(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    const std::string part = to + ".saving";
+    std::filesystem::copy_file(from, part, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) std::filesystem::rename(part, to, ec);
+    if (ec)
+        std::fprintf(stderr, "zandelquest: cannot write %s over %s: %s\n", from.c_str(), to.c_str(),
+                     ec.message().c_str());
+    return !ec;
+}
+
 struct Command {
     std::string title, message;
 };
@@ -134,13 +147,15 @@ bool parseHeadlessOptions(int argc, char** argv, int first, HeadlessOptions& o, 
             o.dumpObjects = true;
         } else if (a == "--realtime") {
             o.realtime = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--theatre") {
             o.theatre = true;
         } else if (a == "--quick-retry") {
             o.quickRetry = true;
         } else if (a == "--stage" || a == "--input" || a == "--dump" || a == "--assets" ||
                    a == "--save-dir" || a == "--site-url" || a == "--ad-server" || a == "--frames" ||
-                   a == "--screenshot-at") {
+                   a == "--screenshot-at" || a == "--map" || a == "--replace-at") {
             if (!needValue(argc, i, a, error)) return false;
             std::string v = argv[++i];
             if (a == "--stage") o.stage = v;
@@ -150,6 +165,7 @@ bool parseHeadlessOptions(int argc, char** argv, int first, HeadlessOptions& o, 
             if (a == "--save-dir") o.saveDir = v;
             if (a == "--site-url") o.siteUrl = v;
             if (a == "--ad-server") o.adServer = v;
+            if (a == "--map") o.mapFile = v;
             if (a == "--frames") {
                 char* end = nullptr;
                 long n = std::strtol(v.c_str(), &end, 10);
@@ -167,10 +183,26 @@ bool parseHeadlessOptions(int argc, char** argv, int first, HeadlessOptions& o, 
                 }
                 o.screenshots.push_back(shot);
             }
+            if (a == "--replace-at") {
+                std::pair<int, std::string> replacement;
+                if (!parseScreenshot(v, replacement)) {
+                    error = "--replace-at needs FRAME:FILE";
+                    return false;
+                }
+                o.replacements.push_back(replacement);
+            }
         } else {
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (!o.mapFile.empty() && !o.stage.empty()) {
+        error = "--map and --stage name two stages to start";
+        return false;
+    }
+    if (!o.replacements.empty() && o.mapFile.empty()) {
+        error = "--replace-at writes over the --map file, and there is none";
+        return false;
     }
     return true;
 }
@@ -211,6 +243,16 @@ int runHeadless(const HeadlessOptions& o) {
     gameview::launch(kFrameWidth, kFrameHeight);
     if (o.easy) gameview::setEasyMode(true);
     if (!o.stage.empty()) gameview::startStage(o.stage);
+    if (!o.mapFile.empty() && !gameview::startMap(o.mapFile, error)) {
+        engine::setMessageBoxHandler({});
+        engine::Director::getInstance().reset();
+        return fail(error);
+    }
+    std::unique_ptr<StageReloader> reloader;
+    if (o.watch)
+        reloader = std::make_unique<StageReloader>(
+            [](const std::string& line) { std::fprintf(stderr, "zandelquest: %s\n", line.c_str()); });
+    std::multimap<int, std::string> replacements(o.replacements.begin(), o.replacements.end());
 
     std::map<int, std::vector<std::string>> shots;
     for (const auto& [frame, file] : o.screenshots)
@@ -222,6 +264,9 @@ int runHeadless(const HeadlessOptions& o) {
     QuickRetry quickRetry;
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 1; frame <= frames && !d.isEnded(); ++frame) {
+        for (auto [at, end] = replacements.equal_range(frame); at != end; ++at)
+            if (!saveOver(at->second, o.mapFile)) status = 2;
+        if (reloader) reloader->poll();
         for (const InputEvent& e : script.eventsAt(frame)) {
             const bool pad = e.kind == InputEvent::Kind::Press || e.kind == InputEvent::Kind::Release;
             applyInputEvent(e, pad ? gameview::padButtonCentre(e.button) : std::nullopt);

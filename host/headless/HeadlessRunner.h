@@ -21,6 +21,11 @@ struct HeadlessOptions {
     std::string adServer;
     // Frames paced at 60 a second of wall time, HTTP not waited for: as on a device.
     bool realtime = false;
+    // An author's map file played in place of a pack stage (--map), its reload when it changes
+    // (--watch), and saves of other files over it at given frames, as an editor's (--replace-at).
+    std::string mapFile;
+    bool watch = false;
+    std::vector<std::pair<int, std::string>> replacements; // frame, file
     // A cleared stage plays its kept attempts before the scene changes.
     bool theatre = false;
     // After a death the stage starts again at once (QuickRetry), as in the desktop host's practice.

@@ -127,6 +127,14 @@ bool StageRun::makePackWithMap(const std::string& packDir, const std::string& ma
             fs::create_symlink(fs::absolute(entry.path()), to, linkError);
         }
     }
+    // A map in a folder of the stage editor's project names the project's tilesets and templates
+    // one folder up ("../tiles/plain.tsx"): the private pack's root has them where such names lead.
+    std::error_code upError;
+    for (const auto& entry : fs::directory_iterator(fs::absolute(map).parent_path().parent_path(), upError)) {
+        std::error_code linkError;
+        const fs::path to = dir / entry.path().filename();
+        if (!fs::exists(to, linkError)) fs::create_symlink(entry.path(), to, linkError);
+    }
     fs::copy_file(map, maps / map.filename(), fs::copy_options::overwrite_existing, ec);
     if (ec) {
         error = "cannot read the map " + map.string() + ": " + ec.message();

@@ -71,7 +71,9 @@ public:
 
     // A content pack of its own in `dir` for one map file: the parts of `pack` linked, and a map
     // directory holding the pack's maps and tilesets, the files beside the map (the tilesets an
-    // editor keeps there) and the map itself as NAME.tmx. False with a message on failure.
+    // editor keeps there) and the map itself as NAME.tmx, and in its root the files of the folder
+    // above the map's (a stage editor's project, whose tilesets and templates a map in one of its
+    // folders names with "../"). False with a message on failure.
     static bool makePackWithMap(const std::string& pack, const std::string& map, const std::string& dir,
                                 std::string& error);
 

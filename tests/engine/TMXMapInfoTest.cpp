@@ -528,3 +528,73 @@ TEST(TMXMapInfo, GidsBeyondEveryTilesetAreKept) {
 }
 
 } // namespace
+
+// Objects placed from the editor's templates (tests/fixtures/tmx/templates) and tile objects, which
+// the editor anchors at their point rather than at their top-left corner.
+TEST(TMXMapInfo, TemplateInstancesTakeWhatTheyDoNotSetFromTheTemplate) {
+    const std::string xml =
+        "<map width=\"4\" height=\"4\" tilewidth=\"50\" tileheight=\"50\">"
+        "<objectgroup name=\"enemy\">"
+        "<object id=\"1\" template=\"templates/walker.tx\" x=\"100\" y=\"150\"/>"
+        "<object id=\"2\" template=\"templates/walker.tx\" name=\"ino\" x=\"30\" y=\"40\">"
+        "<properties><property name=\"param1\" value=\"4\"/></properties></object>"
+        "<object id=\"3\" template=\"templates/area.tx\" x=\"0\" y=\"50\"/>"
+        "<object id=\"4\" name=\"tile\" gid=\"3\" x=\"10\" y=\"60\" width=\"20\" height=\"30\"/>"
+        "</objectgroup></map>";
+    LogCapture logs;
+    std::unique_ptr<TMXMapInfo> info = parseText(xml);
+    ASSERT_NE(info, nullptr) << logs.all();
+    auto object = [&](std::size_t i) {
+        return dynamic_cast<Dictionary*>(info->objectGroups[0]->getObjects()->objectAtIndex(i));
+    };
+    struct Expected {
+        const char* name;
+        const char* type;
+        const char* param1;
+        const char* x;
+        const char* y;
+        const char* height;
+    };
+    // A tile object's y is its anchor measured up (200 - y); a rectangle's is its bottom edge.
+    const Expected expected[] = {
+        {"kuri", "walker", "2", "100", "50", "40"},
+        {"ino", "walker", "4", "30", "160", "40"},
+        {"death", "death", "", "0", "0", "150"},
+        {"tile", "", "", "10", "140", "30"},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        Dictionary* o = object(i);
+        ASSERT_NE(o, nullptr);
+        const Expected& e = expected[i];
+        EXPECT_EQ(o->stringForKey("name"), e.name);
+        EXPECT_EQ(o->stringForKey("type"), e.type);
+        EXPECT_EQ(o->stringForKey("param1"), e.param1);
+        EXPECT_EQ(o->stringForKey("x"), e.x);
+        EXPECT_EQ(o->stringForKey("y"), e.y);
+        EXPECT_EQ(o->stringForKey("height"), e.height);
+    }
+    EXPECT_EQ(object(0)->stringForKey("collision"), "true");
+    EXPECT_EQ(object(2)->stringForKey("move"), "0");
+
+    struct Refused {
+        const char* templateFile;
+        const char* reason;
+    };
+    const Refused refused[] = {
+        {"templates/none.tx", "cannot read the template \"templates/none.tx\""},
+        {"templates/empty.tx", "has no <template> with an <object>"},
+        {"stage.tmx", "has no <template> with an <object>"},
+        {"/templates/walker.tx", "template \"/templates/walker.tx\" is not a relative path"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.templateFile);
+        const std::string bad =
+            "<map width=\"1\" height=\"1\" tilewidth=\"50\" tileheight=\"50\"><objectgroup>"
+            "<object template=\"" +
+            std::string(r.templateFile) + "\" x=\"0\" y=\"0\"/></objectgroup></map>";
+        LogCapture refusal;
+        EXPECT_EQ(parseText(bad), nullptr);
+        EXPECT_TRUE(refusal.contains(r.reason)) << refusal.all();
+    }
+}

@@ -1,4 +1,5 @@
 // Plays the content pack's stages with the real binary, headless, and reads the frame dump.
+#include "ReplayTable.h"
 #include "RunnerProcess.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -21,19 +22,9 @@ namespace {
 using e2e::field;
 using e2e::intField;
 
-// The first frame index (0-based) at which `pred` holds, or -1.
-template <class P>
-int firstWhere(const std::vector<std::string>& dump, P pred) {
-    for (std::size_t i = 0; i < dump.size(); ++i)
-        if (pred(dump[i])) return static_cast<int>(i);
-    return -1;
-}
-
-bool heroStopped(const std::string& r) { return r.find("\"state\":1,\"ability\"") != std::string::npos; }
-
-// The stage has ended: the hero stopped, or (a warp, a clear, a retire start their fade at once)
-// the scene that is coming in is another one.
-bool stageEnded(const std::string& r) { return heroStopped(r) || field(r, "scene") != "GameSceneLayer"; }
+using e2e::firstWhere;
+using e2e::heroStopped;
+using e2e::stageEnded;
 
 TEST(EndToEnd, RecordedRunThroughStageOneOneReachesTheWarpToOneTwo) {
     e2e::Run run =
@@ -121,61 +112,20 @@ TEST(EndToEnd, WithQuickRetryADeathStartsTheStageAgainAndARetireDoesNot) {
 // Same input, same frames: each row of the replay table (tests/fixtures/replays) is replayed twice
 // and its final record hashed. A change of physics or timing shows up here; update a row only for a
 // change that is meant.
-struct ReplayRow {
-    std::string table, stage, input;
-    int frames = 0;
-    int outcomeFrame = -1; // first frame in which the stage ended; -1: judged by the hash alone
-    uint64_t finalHash = 0;
-    std::string options;
-};
-
-std::vector<ReplayRow> replayRows() {
-    std::vector<ReplayRow> rows;
-    const std::filesystem::path dir = std::filesystem::path(ZQ_FIXTURES) / "replays";
-    std::vector<std::filesystem::path> tables;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().extension() == ".txt") tables.push_back(entry.path());
-    std::sort(tables.begin(), tables.end());
-    for (const auto& table : tables) {
-        std::ifstream in(table);
-        for (std::string line; std::getline(in, line);) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream fields(line);
-            ReplayRow row;
-            std::string outcome;
-            row.table = table.stem().string();
-            fields >> row.stage >> row.input >> row.frames >> outcome >> row.finalHash;
-            row.outcomeFrame = outcome == "-" ? -1 : std::stoi(outcome);
-            std::getline(fields, row.options);
-            rows.push_back(row);
-        }
-    }
-    return rows;
-}
-
-// CTest lists a row by its stage and input, not by its bytes.
-void PrintTo(const ReplayRow& row, std::ostream* out) {
-    *out << row.stage << " " << row.input << row.options;
-}
+using e2e::ReplayRow;
+using e2e::replayRows;
 
 struct Replay : ::testing::TestWithParam<ReplayRow> {};
 
 TEST_P(Replay, GivesTheRecordedOutcomeFrameAndFinalState) {
     const ReplayRow& row = GetParam();
-    std::string args = (row.stage == "-" ? std::string() : "--stage " + row.stage) + " --frames " +
-                       std::to_string(row.frames) + " --input " + e2e::inputFile(row.input) + " " +
-                       row.options;
+    std::string args = (row.stage == "-" ? std::string() : "--stage " + row.stage) + e2e::replayArgs(row);
     e2e::Run first = e2e::play(args, e2e::tempDir());
     e2e::Run second = e2e::play(args, e2e::tempDir());
     ASSERT_EQ(first.exitCode, 0) << first.log;
     ASSERT_FALSE(first.dump.empty()) << first.log;
     ASSERT_EQ(first.dump, second.dump) << "two runs of the same input differ";
-    const int outcome = firstWhere(first.dump, stageEnded) + 1;
-    // The state in which the stage ended (the hero, the objects' count, the sounds) and the state
-    // the run ends in (the scene that followed).
-    const std::string& ended =
-        outcome > 0 ? first.dump[static_cast<std::size_t>(outcome - 1)] : first.dump.back();
-    const uint64_t h = e2e::hash(ended + first.dump.back());
+    const auto [outcome, h] = e2e::replayOutcome(first.dump);
     std::printf("replay %s %s%s: outcome frame %d, final hash %" PRIu64 "\n", row.stage.c_str(),
                 row.input.c_str(), row.options.c_str(), outcome, h);
     if (row.outcomeFrame >= 0) {

@@ -7,6 +7,7 @@
 #include "desktop/PauseScreen.h"
 
 #include "engine/Settings.h"
+#include "support/SmallStage.h"
 #include "support/TempDir.h"
 
 #include <SDL_image.h>
@@ -279,6 +280,46 @@ TEST_F(WindowTest, KeysAloneLeadFromTheTitleIntoStageOneOneThroughAPauseADeathAR
     EXPECT_NE(last.find("\"scene\":\"GameSceneLayer\",\"nowArea\":\"1-1\",\"deathCount\":1"),
               std::string::npos)
         << last;
+}
+
+// Stage authoring: while the window plays an author's map (--map), saving the map rebuilds the
+// stage at once with its new layout, and a broken save leaves the stage in play.
+TEST_F(WindowTest, SavingTheMapItPlaysRebuildsTheStageAndABrokenSaveKeepsIt) {
+    const std::string map = dir_.text() + "/mine.tmx", part = dir_.text() + "/part.tmx";
+    auto saveAs = [&](const std::string& text) {
+        std::ofstream(part, std::ios::trunc) << text;
+        fs::rename(part, map); // as the editor saves: the whole file at once
+    };
+    saveAs(testsupport::smallStage(4, {"ringo"}));
+    Process game({kGame, "--map", map, "--save-dir", save_}, display_, dir_.text() + "/game.log");
+    window_ = xdotool("search --sync --onlyvisible --name '^Zandel Quest$'");
+    window_ = window_.substr(0, window_.find('\n'));
+    ASSERT_FALSE(window_.empty()) << readFile(dir_.text() + "/game.log");
+    ASSERT_TRUE(waitForLog("screen GameSceneLayer")) << readFile(save_ + "/zandelquest.log");
+    std::this_thread::sleep_for(300ms);
+    const windowtest::Picture before = windowtest::capture(display_, std::stoul(window_));
+
+    saveAs(testsupport::smallStage(9, {"ringo", "hekiga"}));
+    ASSERT_TRUE(waitForLog("screen GameSceneLayer")) << "the stage is not built again";
+    std::this_thread::sleep_for(300ms);
+    const windowtest::Picture after = windowtest::capture(display_, std::stoul(window_));
+    ASSERT_EQ(before.rgb.size(), after.rgb.size());
+    long changed = 0;
+    for (std::size_t i = 0; i < before.rgb.size(); i += 3)
+        changed += before.rgb[i] != after.rgb[i] || before.rgb[i + 1] != after.rgb[i + 1] ||
+                   before.rgb[i + 2] != after.rgb[i + 2];
+    // The hero stands on the new start and the wall painting hangs there: far more than this.
+    EXPECT_GT(changed, 20000) << "the window shows the old layout";
+
+    saveAs("<map");
+    for (int i = 0; i < 250 && readFile(dir_.text() + "/game.log").find("refused") == std::string::npos; ++i)
+        std::this_thread::sleep_for(20ms);
+    const std::string said = readFile(dir_.text() + "/game.log");
+    EXPECT_NE(said.find("mine.tmx reloaded: event 1 moved or changed; enemy +1 hekiga"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("mine.tmx: the saved map is refused (malformed XML"), std::string::npos) << said;
+    EXPECT_FALSE(waitForLog("screen GameSceneLayer", 1s)) << "a broken save started the stage again";
+    game.stop();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TmxDocument.h"
 
+#include "XmlText.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -8,28 +10,7 @@ namespace mapgen {
 
 namespace {
 
-std::string escaped(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
+using xmltext::escaped;
 
 bool isInteger(const std::string& s) {
     if (s.empty()) return false;

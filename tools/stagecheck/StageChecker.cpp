@@ -92,14 +92,19 @@ bool isInteger(const std::string& s) {
 
 class MapCheck {
 public:
-    MapCheck(const std::string& path, const PackLookup& lookup,
+    MapCheck(const std::string& path, const std::string& packDir, const PackLookup& lookup,
              const std::function<bool(const std::string&)>& knows, std::vector<Breach>& out)
-        : file_(fs::path(path).filename().string()), path_(path), lookup_(lookup), knows_(knows), out_(out) {}
+        : file_(fs::path(path).filename().string()), path_(path), packDir_(packDir), lookup_(lookup),
+          knows_(knows), out_(out) {}
 
     void run() {
         std::string logged;
         engine::setLogSink([&logged](const std::string& line) { logged = line; });
-        map_ = engine::TMXMapInfo::parseFile(path_);
+        // An author's map outside the pack names the project's tilesets and templates wherever
+        // they lie, as the editor wrote them.
+        map_ = engine::TMXMapInfo::parseFile(path_, engine::FileUtils::isInsideDirectory(path_, packDir_)
+                                                        ? engine::TMXFileScope::Sandboxed
+                                                        : engine::TMXFileScope::Anywhere);
         engine::setLogSink({});
         if (!map_) {
             report("map",
@@ -241,7 +246,10 @@ private:
         }
         bool present = false;
         const std::string overlay = property("SPLAYER", present);
-        const std::string stage = fs::path(file_).stem().string();
+        // An author's map may name the stage it is played as.
+        bool named = false;
+        const std::string asStage = property("STAGE", named);
+        const std::string stage = !asStage.empty() ? asStage : fs::path(file_).stem().string();
         const bool darkStage = kDarkStages.count(stage) > 0;
         std::map<std::string, int> counts;
         std::size_t index = 0;
@@ -301,7 +309,7 @@ private:
         }
     }
 
-    std::string file_, path_;
+    std::string file_, path_, packDir_;
     const PackLookup& lookup_;
     const std::function<bool(const std::string&)>& knows_;
     std::vector<Breach>& out_;
@@ -317,7 +325,7 @@ StageChecker::StageChecker(std::string packDir) : packDir_(std::move(packDir)) {
 std::vector<Breach> StageChecker::checkMap(const std::string& mapPath) const {
     PackLookup lookup(packDir_);
     std::vector<Breach> out;
-    MapCheck(mapPath, lookup, knows_, out).run();
+    MapCheck(mapPath, packDir_, lookup, knows_, out).run();
     return out;
 }
 

@@ -6,6 +6,7 @@
 // object factory knows; --names gives another list, one name to a line. Prints one line per breach
 // and exits with 1 when there is any. --solve searches each map for a clear instead (SolveMode.h); --route
 // plays a clear of a stage and checks that the play never hides behind the pad (Readability.h).
+#include "EditorFindings.h"
 #include "MapFaultCheck.h"
 #include "Readability.h"
 #include "SolveMode.h"
@@ -58,20 +59,27 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<stagecheck::Breach> breaches;
-    if (maps.empty()) breaches = checker.checkPack();
-    for (const auto& m : maps) {
-        auto found = checker.checkMap(m);
-        breaches.insert(breaches.end(), found.begin(), found.end());
+    if (maps.empty()) {
+        breaches = checker.checkPack();
+        for (const auto& m : checker.mapFiles())
+            for (const auto& more : {stagecheck::checkMapFaults(m), stagecheck::checkEasyFlags(m)})
+                breaches.insert(breaches.end(), more.begin(), more.end());
     }
-    for (const auto& m : maps.empty() ? checker.mapFiles() : maps) {
-        auto found = stagecheck::checkMapFaults(m);
-        breaches.insert(breaches.end(), found.begin(), found.end());
-        found = stagecheck::checkEasyFlags(m);
-        breaches.insert(breaches.end(), found.begin(), found.end());
+    for (const auto& b : breaches)
+        std::printf("%s\n", stagecheck::describe(b).c_str());
+    bool found = !breaches.empty();
+    // A map named here is told as the editor shows it.
+    for (const auto& m : maps) {
+        stagecheck::EditorFindings editor(m);
+        auto ofMap = checker.checkMap(m);
+        for (const auto& more :
+             {stagecheck::checkMapFaults(m), stagecheck::checkEasyFlags(m), editor.flagsSetOff()})
+            ofMap.insert(ofMap.end(), more.begin(), more.end());
+        for (const auto& b : ofMap)
+            std::printf("%s\n", editor.describe(b).c_str());
+        found = found || !ofMap.empty();
     }
     // The maps' values were handed over autoreleased, and no frame loop runs here to let them go.
     engine::AutoreleasePool::instance().drain();
-    for (const auto& b : breaches)
-        std::printf("%s\n", stagecheck::describe(b).c_str());
-    return breaches.empty() ? 0 : 1;
+    return found ? 1 : 0;
 }

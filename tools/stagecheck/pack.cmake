@@ -10,7 +10,8 @@ add_library(zq_readability STATIC ${ZQ_STAGECHECK_DIR}/Readability.cpp)
 target_include_directories(zq_readability PUBLIC ${ZQ_STAGECHECK_DIR})
 target_link_libraries(zq_readability PUBLIC zq_stagechecker hostlib)
 
-add_executable(zq_stagecheck ${ZQ_STAGECHECK_DIR}/main.cpp ${ZQ_STAGECHECK_DIR}/SolveMode.cpp)
+add_executable(zq_stagecheck ${ZQ_STAGECHECK_DIR}/main.cpp ${ZQ_STAGECHECK_DIR}/SolveMode.cpp
+               ${ZQ_STAGECHECK_DIR}/EditorFindings.cpp)
 target_link_libraries(zq_stagecheck PRIVATE zq_stagechecker zq_readability game zq_solver)
 
 set(ZQ_STAGECHECK_STAMP ${CMAKE_CURRENT_BINARY_DIR}/maps.checked)

@@ -36,7 +36,9 @@ enum class TMXFileScope {
 
 // A TMX map as data: what the file says, with no nodes and no pictures. Orthogonal maps only;
 // layer data as CSV, base64 (plain, zlib, gzip, zstd when built with it) or <tile> elements;
-// embedded and external (.tsx) tilesets.
+// embedded and external (.tsx) tilesets. An object placed from a template (.tx, named like a
+// tileset file) takes the template's name, type, size and properties where it sets none itself. A
+// tile object (one with a gid) keeps its point as y: the editor anchors its picture there.
 struct TMXMapInfo {
     int mapWidth = 0; // tiles
     int mapHeight = 0;

@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -115,7 +118,7 @@ std::size_t printMicros(int64_t micros, char (&buffer)[32]) {
 // The attributes of an <object> that the loader reads: the first of each name, as
 // xml_node::attribute finds it, in one pass over them.
 struct ObjectAttributes {
-    pugi::xml_attribute name, type, typeAsClass, x, y, width, height;
+    pugi::xml_attribute name, type, typeAsClass, x, y, width, height, gid, templateFile;
 
     explicit ObjectAttributes(const pugi::xml_node& object) {
         for (pugi::xml_attribute a = object.first_attribute(); a; a = a.next_attribute()) {
@@ -138,7 +141,10 @@ struct ObjectAttributes {
                 slot = nameIs(n, "name") ? &name : nullptr;
                 break;
             case 't':
-                slot = nameIs(n, "type") ? &type : nullptr;
+                slot = nameIs(n, "type") ? &type : nameIs(n, "template") ? &templateFile : nullptr;
+                break;
+            case 'g':
+                slot = nameIs(n, "gid") ? &gid : nullptr;
                 break;
             case 'c':
                 slot = nameIs(n, "class") ? &typeAsClass : nullptr;
@@ -149,6 +155,21 @@ struct ObjectAttributes {
             if (slot && !*slot) *slot = a;
         }
     }
+
+    // An instance of a template keeps what it sets itself and takes the rest from the template.
+    void fillFrom(const ObjectAttributes& t) {
+        for (auto [mine, theirs] : {std::pair{&name, &t.name},
+                                    {&type, &t.type},
+                                    {&typeAsClass, &t.typeAsClass},
+                                    {&width, &t.width},
+                                    {&height, &t.height},
+                                    {&gid, &t.gid}})
+            if (!*mine) *mine = *theirs;
+    }
+
+    // A tile object stands on its point (the editor puts the picture's anchor there), where a
+    // rectangle hangs from its top-left corner.
+    bool isTile() const { return gid && std::strtoul(gid.value(), nullptr, 10) != 0; }
 };
 
 // One number attribute of an object: plain (the text stands for itself, micros exact) or any other
@@ -375,6 +396,31 @@ private:
         return parseTileset(root, directoryOf(path), ts);
     }
 
+    // The <object> of the template file `source` (as an instance names it), read once per map.
+    bool templateObject(const char* source, pugi::xml_node& out) {
+        std::string path;
+        if (!resolve("template", source, baseDir_, path)) return false;
+        if (baseDir_.empty()) path = FileUtils::getInstance().fullPathForFilename(source);
+        for (const auto& [known, doc] : templates_)
+            if (known == path) {
+                out = doc->document_element().child("object");
+                return true;
+            }
+        std::string text;
+        if (path.empty() || !FileUtils::getInstance().readFile(path, text))
+            return fail(std::string("cannot read the template \"") + source + "\"");
+        auto doc = std::make_unique<pugi::xml_document>();
+        pugi::xml_parse_result parsed = doc->load_buffer(text.data(), text.size());
+        if (!parsed)
+            return fail(std::string("template \"") + source + "\": malformed XML: " + parsed.description());
+        pugi::xml_node root = doc->document_element();
+        if (std::strcmp(root.name(), "template") != 0 || !root.child("object"))
+            return fail(std::string("template \"") + source + "\" has no <template> with an <object>");
+        out = root.child("object");
+        templates_.emplace_back(path, std::move(doc));
+        return true;
+    }
+
     bool parseTileset(const pugi::xml_node& node, const std::string& dir, TMXTilesetInfo& ts) {
         ts.name = node.attribute("name").value();
         if (!intAttr(node, "tilewidth", map_->tileWidth, 1, kMaxTilePixels, ts.tileWidth) ||
@@ -424,11 +470,16 @@ private:
         for (pugi::xml_node object = node.child("object"); object; object = object.next_sibling("object")) {
             if (++objects_ > kTMXMaxObjects)
                 return fail("more than " + std::to_string(kTMXMaxObjects) + " objects in the map");
-            Dictionary* dict = Dictionary::create();
-            dict->reserve(kObjectKeys + propertyCount(object));
-            // Custom properties first, so that the position and size always come from the object itself.
-            if (!readProperties(object, *dict)) return false;
             ObjectAttributes attrs(object);
+            pugi::xml_node fromTemplate;
+            if (attrs.templateFile && !templateObject(attrs.templateFile.value(), fromTemplate)) return false;
+            Dictionary* dict = Dictionary::create();
+            dict->reserve(kObjectKeys + propertyCount(object) + propertyCount(fromTemplate));
+            // Custom properties first, so that the position and size always come from the object itself;
+            // a template's first, so that the instance's own values win.
+            if (fromTemplate && !readProperties(fromTemplate, *dict)) return false;
+            if (!readProperties(object, *dict)) return false;
+            if (fromTemplate) attrs.fillFrom(ObjectAttributes(fromTemplate));
             ObjectNumber x, y, width, height;
             if (!objectNumber(object, "x", attrs.x, x) || !objectNumber(object, "y", attrs.y, y) ||
                 !objectNumber(object, "width", attrs.width, width) ||
@@ -441,17 +492,17 @@ private:
             dict->setString(attrs.type ? attrs.type.value() : attrs.typeAsClass.value(), "type");
             setNumber(*dict, width, "width");
             setNumber(*dict, x, "x");
-            // The game measures y up from the map's bottom edge to the object's bottom edge.
-            if (y.plain && height.plain && mapHeightPixels < kPlainLimit) {
+            // The game measures y up from the map's bottom edge to the object's bottom edge (a tile
+            // object's point is already there).
+            const ObjectNumber drop = attrs.isTile() ? ObjectNumber{} : height;
+            if (y.plain && drop.plain && mapHeightPixels < kPlainLimit) {
                 // Exact in millionths; the double sum is within 1e-7 of it, so both print alike.
                 char buffer[32];
-                std::size_t length =
-                    printMicros(mapHeightPixels * kMicros - y.micros - height.micros, buffer);
+                std::size_t length = printMicros(mapHeightPixels * kMicros - y.micros - drop.micros, buffer);
                 dict->setString(std::string_view(buffer, length), "y");
             } else {
                 dict->setString(
-                    formatNumber(static_cast<double>(mapHeightPixels) - y.asDouble() - height.asDouble()),
-                    "y");
+                    formatNumber(static_cast<double>(mapHeightPixels) - y.asDouble() - drop.asDouble()), "y");
             }
             group->getObjects()->addObject(dict);
         }
@@ -464,6 +515,7 @@ private:
 
     static std::size_t propertyCount(const pugi::xml_node& owner) {
         std::size_t n = 0;
+        if (!owner) return n;
         for (pugi::xml_node props = owner.child("properties"); props;
              props = props.next_sibling("properties"))
             for (pugi::xml_node p = props.child("property"); p; p = p.next_sibling("property"))
@@ -483,6 +535,7 @@ private:
     std::vector<std::pair<std::string_view, std::string_view>> properties_;
     std::size_t objects_ = 0;
     TMXFileScope scope_;
+    std::vector<std::pair<std::string, std::unique_ptr<pugi::xml_document>>> templates_;
     std::string& why_;
     TMXMapInfo* map_ = nullptr;
 };
