@@ -300,7 +300,7 @@ TEST_F(SolverTest, NearMissesAreTriesThatDiedAndLeaveTheSearchAsItWas) {
         }
         EXPECT_GT(diedIn, 0) << file << " dies";
         EXPECT_EQ(e2e::intField(run.dump.back(), "deathCount"), 1)
-            << file << ": the retry after it stands still";
+            << file << ": one death, and the miss scene after it";
     }
     EXPECT_LE(files, 20u);
     EXPECT_TRUE(inFirst && inSecond) << "a death in each pit, not all at one: " << s.out;

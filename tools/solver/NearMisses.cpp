@@ -20,21 +20,8 @@ float distanceTo(const std::vector<engine::Vec2>& path, engine::Vec2 at) {
 } // namespace
 
 std::vector<InputEvent> NearMiss::input() const {
-    std::vector<InputEvent> out;
-    std::vector<char> held;
-    for (const InputEvent& e : route.events()) {
-        if (e.frame > frame) break;
-        out.push_back(e);
-        if (e.kind == InputEvent::Kind::Press) held.push_back(e.button);
-        if (e.kind == InputEvent::Kind::Release) std::erase(held, e.button);
-    }
-    for (char button : held) {
-        InputEvent release;
-        release.frame = frame + 1;
-        release.kind = InputEvent::Kind::Release;
-        release.button = button;
-        out.push_back(release);
-    }
+    std::vector<InputEvent> out = route.events();
+    std::erase_if(out, [&](const InputEvent& e) { return e.frame > frame; });
     return out;
 }
 

@@ -15,8 +15,7 @@ struct NearMiss {
     Route route;
     int frame = 0;
     engine::Vec2 at;
-    // The route as a runner input that dies as the try did: its events up to the death, then every
-    // button let go, so that the retry after it stands still.
+    // The route as a runner input that dies as the try did: its events up to the death.
     std::vector<InputEvent> input() const;
 };
 
