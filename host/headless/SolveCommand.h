@@ -3,10 +3,11 @@
 #include <string>
 
 // zandelquest solve STAGE [--easy] [--assets DIR] [--seconds N] [--tries N] [--seed N] [--out INPUT.txt]
-//                   [--json FILE] [--picture FILE.png]
+//                   [--json FILE] [--picture FILE.png] [--near-misses DIR]
 // Searches an input that clears STAGE (a stage of the pack, or a map file NAME.tmx played as stage
-// NAME with the pack's pictures) and reports its tightest window. Exit code 0 with a clear, 1
-// without one, 2 for bad usage, an unknown stage or a map the game refuses.
+// NAME with the pack's pictures) and reports its tightest window. --near-misses writes a handful of
+// the search's tries that died, as runner inputs DIR/STAGE-near-N.txt, for the stage's death map. Exit code 0
+// with a clear, 1 without one, 2 for bad usage, an unknown stage or a map the game refuses.
 struct SolveOptions {
     std::string stage;
     bool easy = false;
@@ -17,6 +18,7 @@ struct SolveOptions {
     std::string outFile;
     std::string jsonFile;
     std::string pictureFile;
+    std::string nearMissDir;
     bool quiet = false; // no progress lines
 };
 

@@ -263,4 +263,47 @@ TEST_F(SolverTest, MapTheGameRefusesIsReportedAsRefusedNotAsUnwinnable) {
     EXPECT_NE(unknown.out.find("unknown stage no-such-stage"), std::string::npos) << unknown.out;
 }
 
+TEST_F(SolverTest, NearMissesAreTriesThatDiedAndLeaveTheSearchAsItWas) {
+    // Two pits that kill, far apart: the search's tries die in both.
+    const std::string map = writeMap(floorStage(50, {{12, 3}, {30, 3}}));
+    Solve plain = solve(map, "--tries 3000");
+    const std::string dir = dir_ + "/near";
+    fs::create_directories(dir);
+    std::ofstream(dir + "/9-1-near-99.txt") << "# from an earlier solve\n";
+    Solve s = solve(map, "--tries 3000 --near-misses " + dir);
+    ASSERT_EQ(s.exitCode, 0) << s.out;
+    const std::regex seconds("\"seconds\":[0-9.e+-]+");
+    EXPECT_EQ(std::regex_replace(s.json, seconds, ""), std::regex_replace(plain.json, seconds, ""))
+        << "the same search with and without its near misses";
+    EXPECT_FALSE(fs::exists(dir + "/9-1-near-99.txt")) << "an earlier solve's file is not left behind";
+
+    const std::string pack = dir_ + "/pack";
+    std::string error;
+    ASSERT_TRUE(StageRun::makePackWithMap(kPack, map, pack, error)) << error;
+    const std::regex at("dies in frame (\\d+) at \\((-?\\d+), (-?\\d+)\\)");
+    std::size_t files = 0;
+    bool inFirst = false, inSecond = false;
+    for (; fs::exists(dir + "/9-1-near-" + std::to_string(files + 1) + ".txt"); ++files) {
+        const std::string file = dir + "/9-1-near-" + std::to_string(files + 1) + ".txt";
+        std::smatch death;
+        const std::string text = readFile(file);
+        ASSERT_TRUE(std::regex_search(text, death, at)) << text;
+        const float x = std::stof(death[2]);
+        inFirst = inFirst || (x > 12 * 25 && x < 15 * 25);
+        inSecond = inSecond || (x > 30 * 25 && x < 33 * 25);
+        e2e::Run run = e2e::play("--stage 9-1 --assets " + pack + " --input " + file, dir_);
+        ASSERT_EQ(run.exitCode, 0) << run.log;
+        int diedIn = 0;
+        for (std::size_t i = 0; i < run.dump.size() && !diedIn; ++i) {
+            EXPECT_EQ(e2e::field(run.dump[i], "scene") == "ClearSceneLayer", false) << file;
+            if (e2e::intField(run.dump[i], "deathCount") > 0) diedIn = static_cast<int>(i) + 1;
+        }
+        EXPECT_GT(diedIn, 0) << file << " dies";
+        EXPECT_EQ(e2e::intField(run.dump.back(), "deathCount"), 1)
+            << file << ": one death, and the miss scene after it";
+    }
+    EXPECT_LE(files, 20u);
+    EXPECT_TRUE(inFirst && inSecond) << "a death in each pit, not all at one: " << s.out;
+}
+
 } // namespace

@@ -60,10 +60,11 @@ std::int64_t grid(float v, float step) { return static_cast<std::int64_t>(std::f
 
 } // namespace
 
-Explorer::Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed, int backwardPercent)
+Explorer::Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed, int backwardPercent,
+                   NearMisses* nearMisses)
     : run_(run), goal_(*run.hero(), run.stage()->tileMap->getContentSize().width),
       gestures_(std::move(gestures)), random_(seed), backwardPercent_(backwardPercent),
-      closest_(std::numeric_limits<float>::max()) {
+      nearMisses_(nearMisses), closest_(std::numeric_limits<float>::max()) {
     run_.restart();
     objectsAtStart_ = run_.stage()->objects->count();
     record(Route(), 0);
@@ -232,6 +233,8 @@ std::optional<Found> Explorer::tryOnce() {
             ++cells_[chosen].won;
             return Found{route, outcome};
         }
+        if (outcome.ending == StageRun::Ending::Died && nearMisses_ && run_.hero())
+            nearMisses_->died(route, outcome.frame, run_.hero()->mapPos);
         if (outcome.ending != StageRun::Ending::None) return std::nullopt;
         record(route, held);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Gestures.h"
+#include "NearMisses.h"
 #include "Playback.h"
 #include "Route.h"
 #include "StageGoal.h"
@@ -31,7 +32,9 @@ class Explorer {
 public:
     // `backwardPercent`: how often a try treats the way away from the goal as forward (some objects
     // must be dealt with behind the hero; a chase forgives no step back).
-    Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed, int backwardPercent);
+    // `nearMisses`, when given, is told of every try that dies.
+    Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed, int backwardPercent,
+             NearMisses* nearMisses = nullptr);
 
     // One try; the clear it ran into, if any.
     std::optional<Found> tryOnce();
@@ -67,6 +70,7 @@ private:
     std::vector<Gesture> gestures_;
     std::mt19937_64 random_;
     int backwardPercent_;
+    NearMisses* nearMisses_;
     std::vector<Cell> cells_;
     std::unordered_map<std::uint64_t, std::size_t> index_;
     std::vector<double> weights_;

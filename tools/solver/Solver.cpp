@@ -242,7 +242,7 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
     // hold the whole budget.
     std::vector<Explorer> explorers;
     for (std::size_t i = 0; i < std::size(kTempers); ++i)
-        explorers.emplace_back(run, gestures.gestures, settings.seed + i, kTempers[i]);
+        explorers.emplace_back(run, gestures.gestures, settings.seed + i, kTempers[i], settings.nearMisses);
 
     auto situations = [&] {
         std::size_t n = 0;

@@ -11,6 +11,8 @@
 
 namespace solver {
 
+class NearMisses;
+
 struct SolveSettings {
     double seconds = 20; // the whole budget
     // With a number of tries, the search counts its budget and its patience in tries, not time: the
@@ -19,6 +21,8 @@ struct SolveSettings {
     std::uint64_t seed = 1; // the search's random choices
     // Called now and then with a line on the search's progress.
     std::function<void(const std::string&)> progress;
+    // When given, told of every try that dies; the search goes exactly as without it.
+    NearMisses* nearMisses = nullptr;
 };
 
 struct SolveResult {
