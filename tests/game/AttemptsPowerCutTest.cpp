@@ -99,10 +99,11 @@ TEST(AttemptsPowerCut, NoAttemptKeptBeforeTheLastSyncIsLostAndNoneIsTorn) {
 
     SavedProgress reported;
     std::optional<SavedProgress> inFlight;
-    std::vector<int> kept;        // the attempts found after the last cut
-    std::vector<Written> written; // and those kept since, in order
-    std::vector<int> everKept;    // every attempt the store said it kept, in order
-    std::uint64_t lastSync = 0;   // the journal's last sync before the cut
+    std::vector<SavedProgress> everInFlight; // every save under way at a cut, since the last save found
+    std::vector<int> kept;                   // the attempts found after the last cut
+    std::vector<Written> written;            // and those kept since, in order
+    std::vector<int> everKept;               // every attempt the store said it kept, in order
+    std::uint64_t lastSync = 0;              // the journal's last sync before the cut
     int nextId = 1;
     for (int cut = 0; cut < kCuts; ++cut) {
         SCOPED_TRACE("cut " + std::to_string(cut));
@@ -114,7 +115,12 @@ TEST(AttemptsPowerCut, NoAttemptKeptBeforeTheLastSyncIsLostAndNoneIsTorn) {
         ASSERT_TRUE(logLines.empty()) << "opened as it was, nothing moved aside or made again:\n" << logs();
 
         const SavedProgress progress = SavedProgress::read(settings);
-        ASSERT_TRUE(progress == reported || (inFlight && progress == *inFlight))
+        // The progress is the last one saved, or one whose save was under way when the power went:
+        // at this cut, or at an earlier one whose save was not found then and comes back whole now,
+        // as an attempt may (nothing newer was saved over it since).
+        const bool cameBack =
+            std::find(everInFlight.begin(), everInFlight.end(), progress) != everInFlight.end();
+        ASSERT_TRUE(progress == reported || (inFlight && progress == *inFlight) || cameBack)
             << "found " << progress.describe() << "\nlast saved " << reported.describe();
         ASSERT_GE(progress.deaths(), reported.deaths()) << "the death count never goes back";
         // The attempts found are some of those ever kept, in the order kept, as many as the store
@@ -150,6 +156,7 @@ TEST(AttemptsPowerCut, NoAttemptKeptBeforeTheLastSyncIsLostAndNoneIsTorn) {
         }
         kept = ids(found);
         written.clear();
+        if (progress != reported) everInFlight.clear(); // a save found supersedes those before it
         reported = progress;
         inFlight.reset();
 
@@ -161,8 +168,10 @@ TEST(AttemptsPowerCut, NoAttemptKeptBeforeTheLastSyncIsLostAndNoneIsTorn) {
                 ASSERT_TRUE(now.save(settings));
                 if (!disk.isCut()) {
                     reported = now;
+                    everInFlight.clear(); // saved over: none of those may come back now
                 } else {
                     inFlight = now;
+                    everInFlight.push_back(now);
                 }
             } else {
                 Attempt a = attemptNumbered(nextId++, 1 + static_cast<int>(below(20)));
