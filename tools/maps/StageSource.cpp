@@ -126,6 +126,7 @@ bool buildStage(const std::string& path, const std::string& tilesDir, TmxDocumen
     int layoutLine = 0, marksLine = 0;
     std::map<char, EventLine> events;
     std::vector<TmxObject> enemies;
+    std::vector<std::pair<int, int>> tricks; // source line, column
     std::string conveyor;
     for (const auto& b : blocks) {
         auto fail = [&](const std::string& why) {
@@ -180,6 +181,12 @@ bool buildStage(const std::string& path, const std::string& tilesDir, TmxDocumen
                     o.properties.emplace_back(w[i].substr(0, eq), w[i].substr(eq + 1));
             }
             enemies.push_back(o);
+        } else if (w[0] == "trick") {
+            // trick COLUMN WHAT...: a trick a first-time player can die to, noted for the stage tables
+            // (scripts/stages_table.py); it changes nothing in the map.
+            if (w.size() < 3 || !isInteger(w[1]) || std::atoi(w[1].c_str()) < 0)
+                return fail("trick wants COLUMN and what the trick is");
+            tricks.emplace_back(b.line, std::atoi(w[1].c_str()));
         } else if (w[0] == "layout") {
             layout = b.rows;
             layoutLine = b.line;
@@ -188,7 +195,7 @@ bool buildStage(const std::string& path, const std::string& tilesDir, TmxDocumen
             marksLine = b.line;
         } else {
             return fail("unknown line \"" + w[0] +
-                        "\" (property, tileset, conveyor, event, enemy, layout, events)");
+                        "\" (property, tileset, conveyor, event, enemy, trick, layout, events)");
         }
     }
     if (sheet.tileNames.empty() || layout.empty() || marks.empty()) {
@@ -219,6 +226,10 @@ bool buildStage(const std::string& path, const std::string& tilesDir, TmxDocumen
     }
     doc.width = cols;
     doc.height = rows;
+    for (const auto& [line, column] : tricks)
+        if (column >= cols)
+            return gridError(line, "trick at column " + std::to_string(column) + ", the map is " +
+                                       std::to_string(cols) + " wide");
 
     auto at = [&](int r, int c) { return r < 0 || r >= rows || c < 0 || c >= cols ? '.' : layout[r][c]; };
     auto isSolid = isSolidGlyph;
