@@ -235,7 +235,7 @@ TEST_F(SolverTest, WallTallerThanAnyJumpIsNotClearedAndSaysWhatWasTried) {
     EXPECT_GT(intOf(s.json, "framesSimulated"), 0);
 }
 
-TEST_F(SolverTest, JumpThatMustLeaveInOneExactFrameHasAWindowOfOne) {
+TEST_F(SolverTest, JumpThatMustLeaveInOneExactFrameHasAWindowOfOneAndTheInputsBeforeItMoveWithTheRest) {
     // With the jet, taken at the start, every jump is the same: no height to hold, nothing to do in
     // the air. A strip along the floor that kills at a touch, as long as the jump clears less a
     // hair, leaves one place to leave from: x = 300, where the hero's box just misses the strip on
@@ -247,7 +247,19 @@ TEST_F(SolverTest, JumpThatMustLeaveInOneExactFrameHasAWindowOfOne) {
     Solve s = solve(map, "--tries 3000");
     ASSERT_EQ(s.exitCode, 0) << s.out;
     EXPECT_EQ(intOf(s.json, "tightestWindow"), 1) << s.out;
-    EXPECT_EQ(wonInRunner(map, eventsOf(s.json)), intOf(s.json, "endFrame"));
+    const std::vector<Window> events = eventsOf(s.json);
+    EXPECT_EQ(wonInRunner(map, events), intOf(s.json, "endFrame"));
+    // The first press of R alone leaves the jump at another place, but nothing on this stage runs
+    // on time: with the events of its frame and the rest of the route after it, it may come a good
+    // deal later.
+    const auto run =
+        std::find_if(events.begin(), events.end(), [](const Window& w) { return w.event == "press R"; });
+    ASSERT_NE(run, events.end()) << s.out;
+    EXPECT_GE(run->latest - run->earliest + 1, 10) << s.out;
+    std::vector<Window> late = events;
+    for (Window& w : late)
+        if (w.frame >= run->frame) w.frame += run->latest - run->frame;
+    EXPECT_GT(wonInRunner(map, late), 0) << "the route from there on as late as the window says";
 }
 
 TEST_F(SolverTest, FallingTrapInALowPassageIsClearedByLettingItFallFirst) {
