@@ -370,7 +370,7 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         Outcome outcome{result.ending, result.endFrame};
         centreOneByOne(run, result.events, outcome);
         result.endFrame = outcome.frame;
-        WindowMeter(run, outcome.frame, outcome.frame + kSlackFrames).widenWithFollowers(result.events);
+        WindowMeter(run, outcome.frame, outcome.frame + kSlackFrames).widenNarrow(result.events);
         result.tightestWindow = tightest(result.events);
         faster(result.input(), outcome);
         result.fastest = Shortener(run).shorten(fastestEvents, fastest);
