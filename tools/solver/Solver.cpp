@@ -191,6 +191,21 @@ bool keepIfWider(StageRun& run, std::vector<InputEvent> events, std::vector<Even
     return true;
 }
 
+// Measures the windows of a clear and makes it the result's most forgiving one when its tightest
+// window is wider than the result's (or the result has none).
+bool takeIfWider(StageRun& run, const std::vector<InputEvent>& clear, Outcome outcome, SolveResult& result) {
+    WindowMeter meter(run, outcome.frame, outcome.frame + Solver::kSlackFrames);
+    std::vector<EventWindow> windows;
+    if (!meter.measure(clear, result.cleared ? result.tightestWindow : 0, windows)) return false;
+    centreInWindows(run, windows, outcome);
+    result.cleared = true;
+    result.ending = outcome.ending;
+    result.endFrame = outcome.frame;
+    result.events = std::move(windows);
+    result.tightestWindow = tightest(result.events);
+    return true;
+}
+
 } // namespace
 
 void centreInWindows(StageRun& run, std::vector<EventWindow>& windows, Outcome& outcome) {
@@ -311,21 +326,34 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
             faster(clear, smoothed);
             if (!measured.insert(describeRoute(clear)).second) continue;
 
-            WindowMeter meter(run, smoothed.frame, smoothed.frame + kSlackFrames);
-            std::vector<EventWindow> windows;
-            if (!meter.measure(clear, result.cleared ? result.tightestWindow : 0, windows)) continue;
-            centreInWindows(run, windows, smoothed);
-            if (!result.cleared) {
+            const bool first = !result.cleared;
+            if (!takeIfWider(run, clear, smoothed, result)) continue;
+            if (first) {
                 firstClearAt = since(start);
                 firstClearTry = tries;
             }
             lastBetterAt = since(start);
             lastBetterTry = tries;
-            result.cleared = true;
-            result.ending = smoothed.ending;
-            result.endFrame = smoothed.frame;
-            result.events = std::move(windows);
-            result.tightestWindow = tightest(result.events);
+        }
+    }
+    // Clears known beforehand (a recorded input) are measured as the search's own are, as given and
+    // smoothed, once the search is over: it goes as it would without them.
+    const SolveResult searched = result;
+    for (const std::vector<InputEvent>& known : settings.known) {
+        const int last = known.empty() ? 0 : known.back().frame;
+        const Outcome outcome = replay(run, known, last + kKnownTail);
+        if (!outcome.won()) continue;
+        ++result.knownClears;
+        std::vector<InputEvent> events;
+        for (const InputEvent& e : known)
+            if (e.frame <= outcome.frame) events.push_back(e);
+        faster(events, outcome);
+        if (takeIfWider(run, events, outcome, result)) result.fromKnown = true;
+        for (const bool waits : {true, false}) {
+            Outcome smoothed = outcome;
+            const std::vector<InputEvent> clear = withoutNeedless(run, events, smoothed, waits);
+            faster(clear, smoothed);
+            if (takeIfWider(run, clear, smoothed, result)) result.fromKnown = true;
         }
     }
     if (result.cleared) {
@@ -340,11 +368,28 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
                 if (e.frame <= found->outcome.frame) events.push_back(e);
             faster(events, found->outcome);
         }
-        Outcome outcome{result.ending, result.endFrame};
-        centreOneByOne(run, result.events, outcome);
-        result.endFrame = outcome.frame;
-        result.tightestWindow = tightest(result.events);
-        faster(result.input(), outcome);
+        // Centred one by one and its narrow windows widened; a known clear that was more forgiving
+        // than the search's, its events moved alone, is kept only while it still is.
+        auto finish = [&](SolveResult& r) {
+            Outcome o{r.ending, r.endFrame};
+            centreOneByOne(run, r.events, o);
+            r.endFrame = o.frame;
+            WindowMeter(run, o.frame, o.frame + kSlackFrames).widenNarrow(r.events);
+            r.tightestWindow = tightest(r.events);
+            faster(r.input(), o);
+        };
+        finish(result);
+        if (result.fromKnown && searched.cleared) {
+            SolveResult own = searched;
+            finish(own);
+            if (own.tightestWindow > result.tightestWindow) {
+                result.ending = own.ending;
+                result.endFrame = own.endFrame;
+                result.events = std::move(own.events);
+                result.tightestWindow = own.tightestWindow;
+                result.fromKnown = false;
+            }
+        }
         result.fastest = Shortener(run).shorten(fastestEvents, fastest);
         result.fastestEndFrame = fastest.frame;
     }
