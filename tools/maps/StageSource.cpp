@@ -39,6 +39,7 @@ const std::map<char, Glyph>& glyphs() {
         {'D', {"", false}},
         {'s', {"sign", false}},
         {'x', {"letter", false}},
+        {':', {"pit_eyes", false}},
     };
     return kGlyphs;
 }
