@@ -39,6 +39,8 @@ const std::map<char, Glyph>& glyphs() {
         {'D', {"", false}},
         {'s', {"sign", false}},
         {'x', {"letter", false}},
+        {'%', {"cracked", true}},
+        {':', {"hint", false}},
     };
     return kGlyphs;
 }
