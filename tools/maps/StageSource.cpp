@@ -41,6 +41,7 @@ const std::map<char, Glyph>& glyphs() {
         {'x', {"letter", false}},
         {'%', {"cracked", true}},
         {':', {"hint", false}},
+        {'_', {"shadow", false}},
     };
     return kGlyphs;
 }
