@@ -42,6 +42,7 @@ const std::map<char, Glyph>& glyphs() {
         {'%', {"cracked", true}},
         {':', {"hint", false}},
         {'_', {"shadow", false}},
+        {'&', {"block_cracked", true}},
     };
     return kGlyphs;
 }
