@@ -43,6 +43,7 @@ const std::map<char, Glyph>& glyphs() {
         {':', {"hint", false}},
         {'_', {"shadow", false}},
         {'&', {"block_cracked", true}},
+        {'v', {"paws", false}},
     };
     return kGlyphs;
 }
