@@ -5,8 +5,10 @@
 # replay).
 # Usage: scripts/solve-pack.sh [BUILD_DIR] (default build); SOLVE_SECONDS (default 20) is each
 # solve's budget, or SOLVE_TRIES a budget counted in tries (the same clears on any machine), JOBS (default: the cores) how many run at once, and PICTURES=DIR also draws each
-# stage's route in normal mode as DIR/STAGE.png. The solver's JSON, the clears and the logs stay in
-# BUILD_DIR/solve-pack. To refresh the page of the stages and its pictures:
+# stage's route in normal mode as DIR/STAGE.png. The stage's recorded clears
+# (tests/fixtures/inputs/STAGE-clear*.txt and STAGE-warp.txt) are given to the solver as known
+# clears: the most forgiving of its own and of those is kept. The solver's JSON, the clears (the most forgiving
+# STAGE.txt, the fastest fastest/STAGE.txt) and the logs stay in BUILD_DIR/solve-pack. To refresh the page of the stages and its pictures:
 #     PICTURES=docs/routes scripts/solve-pack.sh && scripts/stages_table.py build/solve-pack --write docs/stages.md
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +21,7 @@ out="$build/solve-pack"
 cmake --build "$build" -j "$jobs" --target zandelquest content_pack
 pictures=${PICTURES:-}
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/fastest"
 if [ -n "$pictures" ]; then mkdir -p "$pictures"; fi
 stages=$(cd "$build/assets/map-2x" && ls -- *.tmx | sed 's/\.tmx$//' | grep -v '^stagesel$' | sort)
 start=$SECONDS
@@ -31,8 +33,11 @@ done | xargs -P "$jobs" -L 1 sh -c '
   name=$stage; flag=
   if [ "$mode" = easy ]; then name=$stage-easy; flag=--easy
   elif [ -n "$pictures" ]; then flag="--picture $pictures/$stage.png"; fi
+  for known in tests/fixtures/inputs/$stage-clear*.txt tests/fixtures/inputs/$stage-warp.txt; do
+    if [ -f "$known" ]; then flag="$flag --from $known"; fi
+  done
   "$build/zandelquest" solve "$stage" $flag $budget --quiet --json "$out/$name.json" \
-    --out "$out/$name.txt" >"$out/$name.log" 2>&1 || true
+    --out "$out/$name.txt" --fastest "$out/fastest/$name.txt" >"$out/$name.log" 2>&1 || true
 ' "$build" "$out" "$budget" "$pictures"
 echo "solved $(echo "$stages" | wc -w) stages twice in $((SECONDS - start)) s on $jobs cores"
 python3 scripts/stages_table.py "$out" --replay-with "$build"

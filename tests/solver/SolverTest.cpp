@@ -5,6 +5,9 @@
 
 #include "headless/StageRun.h"
 
+#include "Playback.h"
+#include "Shortener.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
@@ -170,6 +173,73 @@ TEST_F(SolverTest, PitOneJumpWideIsClearedAndItsJumpWindowIsWhatSteppingTheJumpS
     EXPECT_LE(intOf(s.json, "fastestEndFrame"), intOf(s.json, "endFrame"));
 }
 
+TEST_F(SolverTest, ShortenerCutsANeedlessWaitAndTheFastestClearReplaysToItsFrame) {
+    const std::string map = writeMap(floorStage(40, {{14, 3}}));
+    std::string error;
+    bool refused = false;
+    std::unique_ptr<StageRun> run = StageRun::open({map, false, kPack}, error, refused);
+    ASSERT_TRUE(run) << error;
+    // A run to the right with a jump over the pit, and the same with a stop of 200 frames before it.
+    auto clear = [](int wait) {
+        auto at = [](int frame, InputEvent::Kind kind, char button) {
+            InputEvent e;
+            e.frame = frame;
+            e.kind = kind;
+            e.button = button;
+            return e;
+        };
+        using K = InputEvent::Kind;
+        std::vector<InputEvent> events = {at(1, K::Press, 'R')};
+        if (wait) events.push_back(at(40, K::Release, 'R'));
+        if (wait) events.push_back(at(40 + wait, K::Press, 'R'));
+        for (const InputEvent& e : {at(95 + wait, K::Press, 'A'), at(120 + wait, K::Release, 'A')})
+            events.push_back(e);
+        return events;
+    };
+    const solver::Outcome straight = solver::replay(*run, clear(0), 3000);
+    solver::Outcome outcome = solver::replay(*run, clear(200), 3000);
+    ASSERT_TRUE(straight.won() && outcome.won()) << "the hand-made clears clear";
+    ASSERT_EQ(outcome.frame, straight.frame + 200);
+    const std::vector<InputEvent> shortened = solver::Shortener(*run).shorten(clear(200), outcome);
+    EXPECT_LE(outcome.frame, straight.frame) << "the stop is cut, and nothing else is lost";
+    EXPECT_EQ(solver::replay(*run, shortened, 3000).frame, outcome.frame);
+    std::vector<Window> events;
+    for (const InputEvent& e : shortened) {
+        const std::string line = InputScript::format(e);
+        events.push_back({e.frame, 0, 0, line.substr(line.find(' ') + 1)});
+    }
+    EXPECT_EQ(wonInRunner(map, events), outcome.frame) << "played in the runner as in the shortener";
+
+    // Through the command: the fastest clear it writes ends where its JSON says.
+    Solve s = solve(map, "--tries 2000 --fastest " + dir_ + "/fastest.txt");
+    ASSERT_EQ(s.exitCode, 0) << s.out;
+    std::vector<Window> fastest;
+    std::istringstream lines(readFile(dir_ + "/fastest.txt"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#')
+            fastest.push_back({std::stoi(line), 0, 0, line.substr(line.find(' ') + 1)});
+    EXPECT_EQ(wonInRunner(map, fastest), intOf(s.json, "fastestEndFrame"));
+    EXPECT_LE(intOf(s.json, "fastestEndFrame"), straight.frame + 10) << "no slower than a plain run";
+}
+
+TEST_F(SolverTest, KnownClearsAreMeasuredAfterTheSearchAndKeptWhenMoreForgiving) {
+    const std::string map = writeMap(floorStage(40, {{14, 3}}));
+    // A recorded run over the pit, and one that walks into it.
+    std::ofstream(dir_ + "/known.txt") << "1 press R\n95 press A\n120 release A\n";
+    std::ofstream(dir_ + "/dies.txt") << "1 press R\n";
+    // One try finds nothing: the clear reported is the known one, measured as the search's are.
+    Solve s = solve(map, "--tries 1 --from " + dir_ + "/dies.txt --from " + dir_ + "/known.txt");
+    ASSERT_EQ(s.exitCode, 0) << s.out;
+    EXPECT_EQ(intOf(s.json, "knownClears"), 1) << "the input that dies is not a clear";
+    EXPECT_EQ(e2e::field(s.json, "fromKnown"), "true");
+    EXPECT_GE(intOf(s.json, "tightestWindow"), 2) << s.out;
+    EXPECT_EQ(wonInRunner(map, eventsOf(s.json)), intOf(s.json, "endFrame"));
+
+    // Without it the same budget finds no clear; an unreadable input is bad usage.
+    EXPECT_EQ(solve(map, "--tries 1").exitCode, 1);
+    EXPECT_EQ(solve(map, "--tries 1 --from " + dir_ + "/missing.txt").exitCode, 2);
+}
+
 TEST_F(SolverTest, WallTallerThanAnyJumpIsNotClearedAndSaysWhatWasTried) {
     StageMap stage = floorStage(40, {});
     for (int r = 10; r < 18; ++r)
@@ -183,7 +253,7 @@ TEST_F(SolverTest, WallTallerThanAnyJumpIsNotClearedAndSaysWhatWasTried) {
     EXPECT_GT(intOf(s.json, "framesSimulated"), 0);
 }
 
-TEST_F(SolverTest, JumpThatMustLeaveInOneExactFrameHasAWindowOfOne) {
+TEST_F(SolverTest, JumpThatMustLeaveInOneExactFrameHasAWindowOfOneAndTheInputsBeforeItMoveWithTheRest) {
     // With the jet, taken at the start, every jump is the same: no height to hold, nothing to do in
     // the air. A strip along the floor that kills at a touch, as long as the jump clears less a
     // hair, leaves one place to leave from: x = 300, where the hero's box just misses the strip on
@@ -195,7 +265,19 @@ TEST_F(SolverTest, JumpThatMustLeaveInOneExactFrameHasAWindowOfOne) {
     Solve s = solve(map, "--tries 3000");
     ASSERT_EQ(s.exitCode, 0) << s.out;
     EXPECT_EQ(intOf(s.json, "tightestWindow"), 1) << s.out;
-    EXPECT_EQ(wonInRunner(map, eventsOf(s.json)), intOf(s.json, "endFrame"));
+    const std::vector<Window> events = eventsOf(s.json);
+    EXPECT_EQ(wonInRunner(map, events), intOf(s.json, "endFrame"));
+    // The first press of R alone leaves the jump at another place, but nothing on this stage runs
+    // on time: with the events of its frame and the rest of the route after it, it may come a good
+    // deal later.
+    const auto run =
+        std::find_if(events.begin(), events.end(), [](const Window& w) { return w.event == "press R"; });
+    ASSERT_NE(run, events.end()) << s.out;
+    EXPECT_GE(run->latest - run->earliest + 1, 10) << s.out;
+    std::vector<Window> late = events;
+    for (Window& w : late)
+        if (w.frame >= run->frame) w.frame += run->latest - run->frame;
+    EXPECT_GT(wonInRunner(map, late), 0) << "the route from there on as late as the window says";
 }
 
 TEST_F(SolverTest, FallingTrapInALowPassageIsClearedByLettingItFallFirst) {

@@ -3,6 +3,7 @@
 #include "Explorer.h"
 #include "Gestures.h"
 #include "Route.h"
+#include "Shortener.h"
 
 #include <algorithm>
 #include <chrono>
@@ -190,6 +191,21 @@ bool keepIfWider(StageRun& run, std::vector<InputEvent> events, std::vector<Even
     return true;
 }
 
+// Measures the windows of a clear and makes it the result's most forgiving one when its tightest
+// window is wider than the result's (or the result has none).
+bool takeIfWider(StageRun& run, const std::vector<InputEvent>& clear, Outcome outcome, SolveResult& result) {
+    WindowMeter meter(run, outcome.frame, outcome.frame + Solver::kSlackFrames);
+    std::vector<EventWindow> windows;
+    if (!meter.measure(clear, result.cleared ? result.tightestWindow : 0, windows)) return false;
+    centreInWindows(run, windows, outcome);
+    result.cleared = true;
+    result.ending = outcome.ending;
+    result.endFrame = outcome.frame;
+    result.events = std::move(windows);
+    result.tightestWindow = tightest(result.events);
+    return true;
+}
+
 } // namespace
 
 void centreInWindows(StageRun& run, std::vector<EventWindow>& windows, Outcome& outcome) {
@@ -257,7 +273,14 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
     };
     double firstClearAt = 0, lastBetterAt = 0, saidAt = 0;
     std::set<std::string> measured, seen;
-    int fastest = INT_MAX;
+    // The earliest-ending clear found, to be shortened at the end.
+    std::vector<InputEvent> fastestEvents;
+    Outcome fastest{StageRun::Ending::None, INT_MAX};
+    auto faster = [&](const std::vector<InputEvent>& clear, const Outcome& o) {
+        if (o.frame >= fastest.frame) return;
+        fastestEvents = clear;
+        fastest = o;
+    };
     long long firstClearTry = 0, lastBetterTry = 0, measuringFrames = 0;
     for (long long tries = 0; settings.tries > 0 ? tries < settings.tries : since(start) < settings.seconds;
          ++tries) {
@@ -282,7 +305,7 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         std::vector<InputEvent> events;
         for (const InputEvent& e : found->route.events())
             if (e.frame <= outcome.frame) events.push_back(e);
-        fastest = std::min(fastest, outcome.frame);
+        faster(events, outcome);
         // The same way found again is not worth smoothing and measuring again; nor is any, while
         // measuring has taken more frames than searching.
         const long long searched = run.framesSimulated() - framesBefore - measuringFrames;
@@ -300,33 +323,59 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         for (const bool waits : {true, false}) {
             Outcome smoothed = outcome;
             const std::vector<InputEvent> clear = withoutNeedless(run, events, smoothed, waits);
-            fastest = std::min(fastest, smoothed.frame);
+            faster(clear, smoothed);
             if (!measured.insert(describeRoute(clear)).second) continue;
 
-            WindowMeter meter(run, smoothed.frame, smoothed.frame + kSlackFrames);
-            std::vector<EventWindow> windows;
-            if (!meter.measure(clear, result.cleared ? result.tightestWindow : 0, windows)) continue;
-            centreInWindows(run, windows, smoothed);
-            if (!result.cleared) {
+            const bool first = !result.cleared;
+            if (!takeIfWider(run, clear, smoothed, result)) continue;
+            if (first) {
                 firstClearAt = since(start);
                 firstClearTry = tries;
             }
             lastBetterAt = since(start);
             lastBetterTry = tries;
-            result.cleared = true;
-            result.ending = smoothed.ending;
-            result.endFrame = smoothed.frame;
-            result.events = std::move(windows);
-            result.tightestWindow = tightest(result.events);
+        }
+    }
+    // Clears known beforehand (a recorded input) are measured as the search's own are, as given and
+    // smoothed, once the search is over: it goes as it would without them.
+    for (const std::vector<InputEvent>& known : settings.known) {
+        const int last = known.empty() ? 0 : known.back().frame;
+        const Outcome outcome = replay(run, known, last + kKnownTail);
+        if (!outcome.won()) continue;
+        ++result.knownClears;
+        std::vector<InputEvent> events;
+        for (const InputEvent& e : known)
+            if (e.frame <= outcome.frame) events.push_back(e);
+        faster(events, outcome);
+        if (takeIfWider(run, events, outcome, result)) result.fromKnown = true;
+        for (const bool waits : {true, false}) {
+            Outcome smoothed = outcome;
+            const std::vector<InputEvent> clear = withoutNeedless(run, events, smoothed, waits);
+            faster(clear, smoothed);
+            if (takeIfWider(run, clear, smoothed, result)) result.fromKnown = true;
         }
     }
     if (result.cleared) {
+        // A race for a sooner clear, after the search and apart from it: the clear measured above
+        // stays as it is.
+        Explorer racer(run, gestures.gestures, settings.seed + std::size(kTempers), 0, nullptr, true);
+        for (long long t = 0; t < kRaceTries; ++t) {
+            const std::optional<Found> found = racer.tryOnce();
+            if (!found) continue;
+            std::vector<InputEvent> events;
+            for (const InputEvent& e : found->route.events())
+                if (e.frame <= found->outcome.frame) events.push_back(e);
+            faster(events, found->outcome);
+        }
         Outcome outcome{result.ending, result.endFrame};
         centreOneByOne(run, result.events, outcome);
         result.endFrame = outcome.frame;
+        WindowMeter(run, outcome.frame, outcome.frame + kSlackFrames).widenWithFollowers(result.events);
         result.tightestWindow = tightest(result.events);
+        faster(result.input(), outcome);
+        result.fastest = Shortener(run).shorten(fastestEvents, fastest);
+        result.fastestEndFrame = fastest.frame;
     }
-    result.fastestEndFrame = result.cleared ? std::min(fastest, result.endFrame) : 0;
     result.situations = situations();
     result.framesSimulated = run.framesSimulated() - framesBefore;
     result.seconds = since(start);

@@ -23,6 +23,9 @@ struct SolveSettings {
     std::function<void(const std::string&)> progress;
     // When given, told of every try that dies; the search goes exactly as without it.
     NearMisses* nearMisses = nullptr;
+    // Clears known beforehand (recorded inputs, frames from the stage's start): measured after the
+    // search like its own clears, and kept when more forgiving.
+    std::vector<std::vector<InputEvent>> known;
 };
 
 struct SolveResult {
@@ -34,7 +37,10 @@ struct SolveResult {
     std::vector<EventWindow> events; // the most forgiving clear found, its events in order
     int tightestWindow = 0;
     int fastestEndFrame = 0;
+    std::vector<InputEvent> fastest; // the earliest-ending clear found, shortened: it ends in fastestEndFrame
     int clearsFound = 0;
+    int knownClears = 0;    // how many of the known clears given still clear the stage
+    bool fromKnown = false; // the most forgiving clear is one of them, or made from one
     long long framesSimulated = 0;
     double seconds = 0;
     std::size_t situations = 0;
@@ -47,6 +53,9 @@ struct SolveResult {
 // forgiving one found (the widest tightest window) and the fastest one. After the first clear it
 // goes on looking for a wider one until the budget is spent or it has gone as long as it took to find the
 // first (at least kPatienceSeconds, or kPatienceTries with a budget of tries) without finding one.
+// Then a race (a search that ranks a situation by when the hero would reach the goal from it)
+// looks for a sooner clear, and the earliest-ending clear of all is played as soon as it still
+// clears (`Shortener`): that is the fastest clear. Neither changes the most forgiving clear.
 class Solver {
 public:
     static constexpr double kPatienceSeconds = 3;
@@ -56,6 +65,10 @@ public:
     static constexpr int kCentringRounds = 3;
     // How long a clear whose events were moved may take to end, beyond its own ending.
     static constexpr int kSlackFrames = 300;
+    // The tries of the race for a sooner clear, once a clear is found.
+    static constexpr long long kRaceTries = 3000;
+    // How long a known clear is played past its last input for the stage to end.
+    static constexpr int kKnownTail = 3600;
 
     static SolveResult solve(StageRun& run, const SolveSettings& settings);
 };
