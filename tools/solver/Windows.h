@@ -7,10 +7,7 @@
 namespace solver {
 
 // One event of a clear with the unbroken run of frames around its own to which it can move with
-// the stage still won: alone, everything else unchanged, or with the events of its frame and of
-// every later one moved as far (a player who is late with one input is as late with those that
-// follow, and a turn is one move of the thumb; a route whose later events hang on one frame of an
-// earlier one asks no more of that one than the later ones do).
+// the stage still won (see `WindowMeter` for the ways it may move).
 struct EventWindow {
     InputEvent event;
     int earliest = 0;
@@ -19,15 +16,25 @@ struct EventWindow {
 };
 
 // Measures the windows of a clear by moving each event one frame at a time, each way, until the
-// stage is no longer won: alone, and then for the narrow ones with the events after it. An event never moves
-// past the event of the same control (a button, a finger, the tilt) that stays, before frame 1, alone past
-// the frame the stage ends in, nor further than kReach frames: a window that wide asks nothing of the player.
+// stage is no longer won. An event never moves before frame 1, past or onto another event of the
+// same control (a button, a finger, the tilt), nor further than kReach frames: a window that wide
+// asks nothing of the player.
+//
+// First each event moves alone, everything else as it stands and within the clear's frames. A
+// window narrower than kWidenBelow then also takes in the frames the event reaches when what a
+// player does with it comes along, each way in turn:
+// - the events of its frame and of every later one moved as far: a player late with one input is
+//   late with those that follow, and a turn is one move of the thumb, so a route whose later
+//   events hang on one frame of an earlier one asks no more of it than they do;
+// - the next event of its own control moved as far: a press and its release are one tap or hold;
+// - the first event of a later frame moved as far the other way: a step back taken a frame long
+//   is made up by going on a frame sooner.
 class WindowMeter {
 public:
     static constexpr int kReach = 30;
-    // Only a window narrower than this is widened with the events after the event moved as well:
-    // the wider ones ask little of a player either way, and each frame tried costs a replay.
-    static constexpr int kFollowBelow = 8;
+    // The windows this narrow are widened by the ways an event is carried: wider ones ask little
+    // of a player either way, and each frame tried costs a replay.
+    static constexpr int kWidenBelow = 8;
 
     // `lastFrame`: how long a moved clear may take to end.
     WindowMeter(StageRun& run, int endFrame, int lastFrame);
@@ -35,17 +42,15 @@ public:
     // window is no wider than `mustBeat`, for the search of a clear more forgiving than one
     // already known.
     bool measure(const std::vector<InputEvent>& events, int mustBeat, std::vector<EventWindow>& out);
-    // Each window narrower than kFollowBelow also takes in the frames its event can move to with
-    // the other events of its frame and every later one moved as far.
-    void widenWithFollowers(std::vector<EventWindow>& windows);
+    // Widens each window narrower than kWidenBelow by the frames its event reaches when carried.
+    void widenNarrow(std::vector<EventWindow>& windows);
     // The window of event `i` alone, the others as they stand (in any order of frames).
     EventWindow windowOf(const std::vector<InputEvent>& events, std::size_t i);
-    // The window of event `i` moved with the others of its frame and every later one.
-    EventWindow followedWindowOf(const std::vector<InputEvent>& events, std::size_t i);
 
 private:
-    bool winsWith(std::vector<InputEvent> events, std::size_t moved, int frame, bool followed);
-    int edge(const std::vector<InputEvent>& events, std::size_t i, int step, int bound, bool followed);
+    enum class Carry { Alone, Followers, Pair, MadeUp };
+    EventWindow windowOf(const std::vector<InputEvent>& events, std::size_t i, Carry carry);
+    bool winsWith(const std::vector<InputEvent>& events, std::size_t i, int frame, Carry carry);
 
     StageRun& run_;
     int endFrame_;
