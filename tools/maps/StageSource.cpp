@@ -40,6 +40,7 @@ const std::map<char, Glyph>& glyphs() {
         {'D', {"", false}},
         {'s', {"sign", false}},
         {'x', {"letter", false}},
+        {'v', {"paws", false}},
     };
     return kGlyphs;
 }
