@@ -28,7 +28,6 @@ const std::map<char, Glyph>& glyphs() {
     static const std::map<char, Glyph> kGlyphs = {
         {'#', {"", true}},
         {'B', {"block", true}},
-        {'%', {"b_qblock", true}}, // a block that hides a spike (tilesets that have the tile)
         {'>', {"belt_right", true}},
         {'<', {"belt_left", true}},
         {'b', {"bush", false}},
