@@ -8,6 +8,8 @@
 
 #include "headless/StageRun.h"
 
+#include <cstdlib>
+
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -21,13 +23,18 @@ constexpr const char* kSolvedStage = "1-6";
 // Frames a forked branch plays before it reports, as a move of the search.
 constexpr int kBranchFrames = 8;
 
-// Opened once and kept for the process (the stage benchmarks that follow set the game up anew).
+// Opened once and kept for the process (the stage benchmarks that follow set the game up anew), and
+// closed at exit before the game's singletons go, so that its stage is not torn down after them.
+StageRun* keptRun = nullptr;
+
 StageRun* solverRun() {
     static StageRun* run = [] {
         std::string error;
         bool refused = false;
-        return StageRun::open({kSolvedStage, false, std::string(ZQ_BUILD_DIR) + "/assets"}, error, refused)
-            .release();
+        keptRun = StageRun::open({kSolvedStage, false, std::string(ZQ_BUILD_DIR) + "/assets"}, error, refused)
+                      .release();
+        std::atexit([] { delete keptRun; });
+        return keptRun;
     }();
     return run;
 }

@@ -102,9 +102,13 @@ void WindowMeter::widenNarrow(std::vector<EventWindow>& windows) {
     for (std::size_t i = 0; i < windows.size(); ++i) {
         for (const Carry carry : {Carry::Followers, Carry::Pair, Carry::MadeUp}) {
             if (windows[i].width() >= kWidenBelow) break;
+            // The widest window of one way: a player carries an input one way at a time, so the
+            // ways' windows are not joined.
             const EventWindow carried = windowOf(events, i, carry);
-            windows[i].earliest = std::min(windows[i].earliest, carried.earliest);
-            windows[i].latest = std::max(windows[i].latest, carried.latest);
+            if (carried.width() > windows[i].width()) {
+                windows[i].earliest = carried.earliest;
+                windows[i].latest = carried.latest;
+            }
         }
     }
 }

@@ -21,8 +21,8 @@ struct EventWindow {
 // asks nothing of the player.
 //
 // First each event moves alone, everything else as it stands and within the clear's frames. A
-// window narrower than kWidenBelow then also takes in the frames the event reaches when what a
-// player does with it comes along, each way in turn:
+// window narrower than kWidenBelow then becomes the widest of the windows the event has when what
+// a player does with it comes along, one way at a time:
 // - the events of its frame and of every later one moved as far: a player late with one input is
 //   late with those that follow, and a turn is one move of the thumb, so a route whose later
 //   events hang on one frame of an earlier one asks no more of it than they do;
@@ -42,7 +42,7 @@ public:
     // window is no wider than `mustBeat`, for the search of a clear more forgiving than one
     // already known.
     bool measure(const std::vector<InputEvent>& events, int mustBeat, std::vector<EventWindow>& out);
-    // Widens each window narrower than kWidenBelow by the frames its event reaches when carried.
+    // Makes each window narrower than kWidenBelow the widest of its event's windows when carried.
     void widenNarrow(std::vector<EventWindow>& windows);
     // The window of event `i` alone, the others as they stand (in any order of frames).
     EventWindow windowOf(const std::vector<InputEvent>& events, std::size_t i);
