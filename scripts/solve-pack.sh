@@ -5,8 +5,8 @@
 # replay).
 # Usage: scripts/solve-pack.sh [BUILD_DIR] (default build); SOLVE_SECONDS (default 20) is each
 # solve's budget, or SOLVE_TRIES a budget counted in tries (the same clears on any machine), JOBS (default: the cores) how many run at once, and PICTURES=DIR also draws each
-# stage's route in normal mode as DIR/STAGE.png. The solver's JSON, the clears and the logs stay in
-# BUILD_DIR/solve-pack. To refresh the page of the stages and its pictures:
+# stage's route in normal mode as DIR/STAGE.png. The solver's JSON, the clears (the most forgiving
+# STAGE.txt, the fastest fastest/STAGE.txt) and the logs stay in BUILD_DIR/solve-pack. To refresh the page of the stages and its pictures:
 #     PICTURES=docs/routes scripts/solve-pack.sh && scripts/stages_table.py build/solve-pack --write docs/stages.md
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +19,7 @@ out="$build/solve-pack"
 cmake --build "$build" -j "$jobs" --target zandelquest content_pack
 pictures=${PICTURES:-}
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/fastest"
 if [ -n "$pictures" ]; then mkdir -p "$pictures"; fi
 stages=$(cd "$build/assets/map-2x" && ls -- *.tmx | sed 's/\.tmx$//' | grep -v '^stagesel$' | sort)
 start=$SECONDS
@@ -32,7 +32,7 @@ done | xargs -P "$jobs" -L 1 sh -c '
   if [ "$mode" = easy ]; then name=$stage-easy; flag=--easy
   elif [ -n "$pictures" ]; then flag="--picture $pictures/$stage.png"; fi
   "$build/zandelquest" solve "$stage" $flag $budget --quiet --json "$out/$name.json" \
-    --out "$out/$name.txt" >"$out/$name.log" 2>&1 || true
+    --out "$out/$name.txt" --fastest "$out/fastest/$name.txt" >"$out/$name.log" 2>&1 || true
 ' "$build" "$out" "$budget" "$pictures"
 echo "solved $(echo "$stages" | wc -w) stages twice in $((SECONDS - start)) s on $jobs cores"
 python3 scripts/stages_table.py "$out" --replay-with "$build"

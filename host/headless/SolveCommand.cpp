@@ -69,8 +69,9 @@ int writeNearMisses(StageRun& run, const solver::SolveResult& result, const solv
 
 const char* const kSolveUsage =
     "  zandelquest solve STAGE|MAP.tmx [--easy] [--assets DIR] [--seconds N | --tries N] [--seed N]\n"
-    "              [--out INPUT.txt] [--json FILE] [--picture FILE.png] [--near-misses DIR]\n"
-    "              [--quiet]\n";
+    "              [--out INPUT.txt] [--fastest INPUT.txt] [--json FILE] [--picture FILE.png]\n"
+    "              [--near-misses DIR]"
+    " [--quiet]\n";
 
 bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::string& error) {
     for (int i = first; i < argc; ++i) {
@@ -80,7 +81,7 @@ bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::s
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--assets" || a == "--seconds" || a == "--tries" || a == "--seed" || a == "--out" ||
-                   a == "--json" || a == "--picture" || a == "--near-misses") {
+                   a == "--fastest" || a == "--json" || a == "--picture" || a == "--near-misses") {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;
@@ -89,6 +90,7 @@ bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::s
             char* end = nullptr;
             if (a == "--assets") o.assetsDir = v;
             if (a == "--out") o.outFile = v;
+            if (a == "--fastest") o.fastestFile = v;
             if (a == "--json") o.jsonFile = v;
             if (a == "--picture") o.pictureFile = v;
             if (a == "--near-misses") o.nearMissDir = v;
@@ -156,15 +158,19 @@ int runSolve(const SolveOptions& o) {
         std::fprintf(stderr, "zandelquest solve: cannot write %s\n", o.jsonFile.c_str());
         status = 2;
     }
-    if (!o.outFile.empty() && result.cleared) {
-        const std::string heading = "A clear of " + result.stage + (result.easy ? " (easy)" : "") +
-                                    " found by zandelquest solve; it ends in frame " +
-                                    std::to_string(result.endFrame);
-        if (!writeFile(o.outFile, solver::inputText(result.input(), heading))) {
-            std::fprintf(stderr, "zandelquest solve: cannot write %s\n", o.outFile.c_str());
+    auto writeClear = [&](const std::string& file, const char* which, const std::vector<InputEvent>& input,
+                          int endFrame) {
+        if (file.empty() || !result.cleared) return;
+        const std::string heading =
+            std::string(which) + " of " + result.stage + (result.easy ? " (easy)" : "") +
+            " found by zandelquest solve; it ends in frame " + std::to_string(endFrame);
+        if (!writeFile(file, solver::inputText(input, heading))) {
+            std::fprintf(stderr, "zandelquest solve: cannot write %s\n", file.c_str());
             status = 2;
         }
-    }
+    };
+    writeClear(o.outFile, "A clear", result.input(), result.endFrame);
+    writeClear(o.fastestFile, "The fastest clear", result.fastest, result.fastestEndFrame);
     const solver::RouteTrace trace = o.pictureFile.empty() && o.nearMissDir.empty()
                                          ? solver::RouteTrace{}
                                          : solver::traceRoute(*run, result);

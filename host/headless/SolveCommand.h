@@ -3,9 +3,10 @@
 #include <string>
 
 // zandelquest solve STAGE [--easy] [--assets DIR] [--seconds N] [--tries N] [--seed N] [--out INPUT.txt]
-//                   [--json FILE] [--picture FILE.png] [--near-misses DIR]
+//                   [--fastest INPUT.txt] [--json FILE] [--picture FILE.png] [--near-misses DIR]
 // Searches an input that clears STAGE (a stage of the pack, or a map file NAME.tmx played as stage
-// NAME with the pack's pictures) and reports its tightest window. --near-misses writes a handful of
+// NAME with the pack's pictures) and reports its tightest window. --out writes the most forgiving
+// clear found, --fastest the earliest-ending one. --near-misses writes a handful of
 // the search's tries that died, as runner inputs DIR/STAGE-near-N.txt, for the stage's death map. Exit code 0
 // with a clear, 1 without one, 2 for bad usage, an unknown stage or a map the game refuses.
 struct SolveOptions {
@@ -16,6 +17,7 @@ struct SolveOptions {
     long long tries = 0; // a budget of tries instead of seconds
     unsigned long long seed = 1;
     std::string outFile;
+    std::string fastestFile;
     std::string jsonFile;
     std::string pictureFile;
     std::string nearMissDir;

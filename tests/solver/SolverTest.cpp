@@ -5,6 +5,9 @@
 
 #include "headless/StageRun.h"
 
+#include "Playback.h"
+#include "Shortener.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
@@ -168,6 +171,55 @@ TEST_F(SolverTest, PitOneJumpWideIsClearedAndItsJumpWindowIsWhatSteppingTheJumpS
         << "an unbroken run";
     EXPECT_GE(intOf(s.json, "tightestWindow"), 1);
     EXPECT_LE(intOf(s.json, "fastestEndFrame"), intOf(s.json, "endFrame"));
+}
+
+TEST_F(SolverTest, ShortenerCutsANeedlessWaitAndTheFastestClearReplaysToItsFrame) {
+    const std::string map = writeMap(floorStage(40, {{14, 3}}));
+    std::string error;
+    bool refused = false;
+    std::unique_ptr<StageRun> run = StageRun::open({map, false, kPack}, error, refused);
+    ASSERT_TRUE(run) << error;
+    // A run to the right with a jump over the pit, and the same with a stop of 200 frames before it.
+    auto clear = [](int wait) {
+        auto at = [](int frame, InputEvent::Kind kind, char button) {
+            InputEvent e;
+            e.frame = frame;
+            e.kind = kind;
+            e.button = button;
+            return e;
+        };
+        using K = InputEvent::Kind;
+        std::vector<InputEvent> events = {at(1, K::Press, 'R')};
+        if (wait) events.push_back(at(40, K::Release, 'R'));
+        if (wait) events.push_back(at(40 + wait, K::Press, 'R'));
+        for (const InputEvent& e : {at(95 + wait, K::Press, 'A'), at(120 + wait, K::Release, 'A')})
+            events.push_back(e);
+        return events;
+    };
+    const solver::Outcome straight = solver::replay(*run, clear(0), 3000);
+    solver::Outcome outcome = solver::replay(*run, clear(200), 3000);
+    ASSERT_TRUE(straight.won() && outcome.won()) << "the hand-made clears clear";
+    ASSERT_EQ(outcome.frame, straight.frame + 200);
+    const std::vector<InputEvent> shortened = solver::Shortener(*run).shorten(clear(200), outcome);
+    EXPECT_LE(outcome.frame, straight.frame) << "the stop is cut, and nothing else is lost";
+    EXPECT_EQ(solver::replay(*run, shortened, 3000).frame, outcome.frame);
+    std::vector<Window> events;
+    for (const InputEvent& e : shortened) {
+        const std::string line = InputScript::format(e);
+        events.push_back({e.frame, 0, 0, line.substr(line.find(' ') + 1)});
+    }
+    EXPECT_EQ(wonInRunner(map, events), outcome.frame) << "played in the runner as in the shortener";
+
+    // Through the command: the fastest clear it writes ends where its JSON says.
+    Solve s = solve(map, "--tries 2000 --fastest " + dir_ + "/fastest.txt");
+    ASSERT_EQ(s.exitCode, 0) << s.out;
+    std::vector<Window> fastest;
+    std::istringstream lines(readFile(dir_ + "/fastest.txt"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#')
+            fastest.push_back({std::stoi(line), 0, 0, line.substr(line.find(' ') + 1)});
+    EXPECT_EQ(wonInRunner(map, fastest), intOf(s.json, "fastestEndFrame"));
+    EXPECT_LE(intOf(s.json, "fastestEndFrame"), straight.frame + 10) << "no slower than a plain run";
 }
 
 TEST_F(SolverTest, WallTallerThanAnyJumpIsNotClearedAndSaysWhatWasTried) {

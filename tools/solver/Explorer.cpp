@@ -35,6 +35,9 @@ constexpr int kGesturePercent = 15;
 constexpr double kFrontierPlaces = 40;
 constexpr std::size_t kFrontierReach = 8;
 constexpr float kPlaceGrid = 25;
+// A racing search weighs a situation of a place reached this many frames later than the soonest
+// one there e times less.
+constexpr double kRaceFrames = 30;
 // Each clear found from a situation divides its weight by this much more.
 constexpr double kWonFromWeight = 10;
 // An object dealt with (gone from the stage, or out of its first state) ranks a situation as this
@@ -61,10 +64,10 @@ std::int64_t grid(float v, float step) { return static_cast<std::int64_t>(std::f
 } // namespace
 
 Explorer::Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed, int backwardPercent,
-                   NearMisses* nearMisses)
+                   NearMisses* nearMisses, bool racing)
     : run_(run), goal_(*run.hero(), run.stage()->tileMap->getContentSize().width),
       gestures_(std::move(gestures)), random_(seed), backwardPercent_(backwardPercent),
-      nearMisses_(nearMisses), closest_(std::numeric_limits<float>::max()) {
+      nearMisses_(nearMisses), closest_(std::numeric_limits<float>::max()), racing_(racing) {
     run_.restart();
     objectsAtStart_ = run_.stage()->objects->count();
     record(Route(), 0);
@@ -121,7 +124,9 @@ void Explorer::record(const Route& route, unsigned held) {
             mix(mix(static_cast<std::uint64_t>(dealtWith), grid(at.x, kPlaceGrid)), grid(at.y, kPlaceGrid));
         auto [place, newPlace] = placeIndex_.try_emplace(placeKey, places_.size());
         if (newPlace) {
-            const float rankedAs = distance - kObjectDealtWith * static_cast<float>(dealtWith);
+            // A race ranks a place by when the hero would reach the goal walking on from it.
+            const float rankedAs = racing_ ? distance + Zandel::kWalkSpeed * static_cast<float>(run_.frame())
+                                           : distance - kObjectDealtWith * static_cast<float>(dealtWith);
             places_.push_back({{}, 0});
             const std::pair<float, std::size_t> entry{rankedAs, places_.size() - 1};
             ranked_.insert(std::upper_bound(ranked_.begin(), ranked_.end(), entry), entry);
@@ -150,11 +155,15 @@ std::size_t Explorer::pick() {
         places_[ranked_[std::discrete_distribution<std::size_t>(weights_.begin(), weights_.end())(random_)]
                     .second];
     weights_.resize(place.cells.size());
+    int soonest = std::numeric_limits<int>::max();
+    for (const std::size_t c : place.cells)
+        soonest = std::min(soonest, cells_[c].frame);
     for (std::size_t i = 0; i < place.cells.size(); ++i) {
         const Cell& cell = cells_[place.cells[i]];
         // A situation whose tries find nothing new is worth less each time, and one that has led
         // to a clear far less: its next tries mostly find the same clear again.
         weights_[i] = 1.0 / ((1.0 + cell.fruitless) * (1.0 + kWonFromWeight * cell.won));
+        if (racing_) weights_[i] *= std::exp(-static_cast<double>(cell.frame - soonest) / kRaceFrames);
     }
     return place.cells[std::discrete_distribution<std::size_t>(weights_.begin(), weights_.end())(random_)];
 }

@@ -33,8 +33,11 @@ public:
     // `backwardPercent`: how often a try treats the way away from the goal as forward (some objects
     // must be dealt with behind the hero; a chase forgives no step back).
     // `nearMisses`, when given, is told of every try that dies.
+    // `racing`: a search for a sooner clear, which ranks no situation nearer for the objects dealt
+    // with on the way (a detour that sets something off is no shortcut) and goes on mostly from the
+    // situations of a place reached soonest.
     Explorer(StageRun& run, std::vector<Gesture> gestures, std::uint64_t seed, int backwardPercent,
-             NearMisses* nearMisses = nullptr);
+             NearMisses* nearMisses = nullptr, bool racing = false);
 
     // One try; the clear it ran into, if any.
     std::optional<Found> tryOnce();
@@ -83,6 +86,7 @@ private:
     bool fresh_ = false; // the try under way found a new situation
     std::size_t objectsAtStart_ = 0;
     int forwardSign_ = 1; // -1: this try's forward is away from the goal
+    bool racing_ = false;
 };
 
 } // namespace solver

@@ -48,12 +48,12 @@ void appendMove(std::vector<InputEvent>& out, unsigned heldBefore, const Move& m
     }
 }
 
+} // namespace
+
 void sortByFrame(std::vector<InputEvent>& events) {
     std::stable_sort(events.begin(), events.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
 }
-
-} // namespace
 
 std::vector<InputEvent> moveEvents(unsigned heldBefore, const Move& move, int firstFrame) {
     std::vector<InputEvent> out;

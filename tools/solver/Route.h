@@ -46,6 +46,8 @@ private:
 std::vector<InputEvent> moveEvents(unsigned heldBefore, const Move& move, int firstFrame);
 // The held-button changes and gestures of a list of moves, as `Route::events` gives them.
 std::vector<InputEvent> eventsOf(const std::vector<const Move*>& moves);
+// Events in frame order, those of one frame kept in their order.
+void sortByFrame(std::vector<InputEvent>& events);
 // The input file text of a list of events.
 std::string inputText(const std::vector<InputEvent>& events, const std::string& heading);
 // An event without its frame ("press A", "tilt 0 1 0"), as the runner's input file writes it.

@@ -3,6 +3,7 @@
 #include "Explorer.h"
 #include "Gestures.h"
 #include "Route.h"
+#include "Shortener.h"
 
 #include <algorithm>
 #include <chrono>
@@ -257,7 +258,14 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
     };
     double firstClearAt = 0, lastBetterAt = 0, saidAt = 0;
     std::set<std::string> measured, seen;
-    int fastest = INT_MAX;
+    // The earliest-ending clear found, to be shortened at the end.
+    std::vector<InputEvent> fastestEvents;
+    Outcome fastest{StageRun::Ending::None, INT_MAX};
+    auto faster = [&](const std::vector<InputEvent>& clear, const Outcome& o) {
+        if (o.frame >= fastest.frame) return;
+        fastestEvents = clear;
+        fastest = o;
+    };
     long long firstClearTry = 0, lastBetterTry = 0, measuringFrames = 0;
     for (long long tries = 0; settings.tries > 0 ? tries < settings.tries : since(start) < settings.seconds;
          ++tries) {
@@ -282,7 +290,7 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         std::vector<InputEvent> events;
         for (const InputEvent& e : found->route.events())
             if (e.frame <= outcome.frame) events.push_back(e);
-        fastest = std::min(fastest, outcome.frame);
+        faster(events, outcome);
         // The same way found again is not worth smoothing and measuring again; nor is any, while
         // measuring has taken more frames than searching.
         const long long searched = run.framesSimulated() - framesBefore - measuringFrames;
@@ -300,7 +308,7 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         for (const bool waits : {true, false}) {
             Outcome smoothed = outcome;
             const std::vector<InputEvent> clear = withoutNeedless(run, events, smoothed, waits);
-            fastest = std::min(fastest, smoothed.frame);
+            faster(clear, smoothed);
             if (!measured.insert(describeRoute(clear)).second) continue;
 
             WindowMeter meter(run, smoothed.frame, smoothed.frame + kSlackFrames);
@@ -321,12 +329,25 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
         }
     }
     if (result.cleared) {
+        // A race for a sooner clear, after the search and apart from it: the clear measured above
+        // stays as it is.
+        Explorer racer(run, gestures.gestures, settings.seed + std::size(kTempers), 0, nullptr, true);
+        for (long long t = 0; t < kRaceTries; ++t) {
+            const std::optional<Found> found = racer.tryOnce();
+            if (!found) continue;
+            std::vector<InputEvent> events;
+            for (const InputEvent& e : found->route.events())
+                if (e.frame <= found->outcome.frame) events.push_back(e);
+            faster(events, found->outcome);
+        }
         Outcome outcome{result.ending, result.endFrame};
         centreOneByOne(run, result.events, outcome);
         result.endFrame = outcome.frame;
         result.tightestWindow = tightest(result.events);
+        faster(result.input(), outcome);
+        result.fastest = Shortener(run).shorten(fastestEvents, fastest);
+        result.fastestEndFrame = fastest.frame;
     }
-    result.fastestEndFrame = result.cleared ? std::min(fastest, result.endFrame) : 0;
     result.situations = situations();
     result.framesSimulated = run.framesSimulated() - framesBefore;
     result.seconds = since(start);

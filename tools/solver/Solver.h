@@ -34,6 +34,7 @@ struct SolveResult {
     std::vector<EventWindow> events; // the most forgiving clear found, its events in order
     int tightestWindow = 0;
     int fastestEndFrame = 0;
+    std::vector<InputEvent> fastest; // the earliest-ending clear found, shortened: it ends in fastestEndFrame
     int clearsFound = 0;
     long long framesSimulated = 0;
     double seconds = 0;
@@ -47,6 +48,9 @@ struct SolveResult {
 // forgiving one found (the widest tightest window) and the fastest one. After the first clear it
 // goes on looking for a wider one until the budget is spent or it has gone as long as it took to find the
 // first (at least kPatienceSeconds, or kPatienceTries with a budget of tries) without finding one.
+// Then a race (a search that ranks a situation by when the hero would reach the goal from it)
+// looks for a sooner clear, and the earliest-ending clear of all is played as soon as it still
+// clears (`Shortener`): that is the fastest clear. Neither changes the most forgiving clear.
 class Solver {
 public:
     static constexpr double kPatienceSeconds = 3;
@@ -56,6 +60,8 @@ public:
     static constexpr int kCentringRounds = 3;
     // How long a clear whose events were moved may take to end, beyond its own ending.
     static constexpr int kSlackFrames = 300;
+    // The tries of the race for a sooner clear, once a clear is found.
+    static constexpr long long kRaceTries = 3000;
 
     static SolveResult solve(StageRun& run, const SolveSettings& settings);
 };

@@ -47,6 +47,15 @@ const std::set<std::string>& harmlessKinds() {
     return kinds;
 }
 
+// Objects that come into view where their own rule puts them, whatever the stage does: the leaping
+// penguins are spawned by their generators at a fixed side offset from the hero (192 or 240
+// points) at the map's bottom edge, below the screen, so the pad's buttons cover the edge they
+// leap out of on every stage. No stage can move them out from behind a button.
+const std::set<std::string>& placedByTheirOwnRule() {
+    static const std::set<std::string> kinds = {"Tobipen", "MTobipen"};
+    return kinds;
+}
+
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
@@ -153,8 +162,8 @@ std::vector<Breach> checkRoute(const std::string& packDir, const std::string& st
             const engine::Rect box = boxAround(run->screenPoint(e->mapPos), e->getContentSize());
             if (!box.intersectsRect(screen)) continue;
             nowInView[e] = ref;
-            if (inView.count(e)) continue;
             const std::string kind = e->describe();
+            if (inView.count(e) || placedByTheirOwnRule().count(kind)) continue;
             if (char b = buttonOver(buttons, box); b && objectReported.insert(kind + b).second)
                 out.push_back({file, route,
                                at(frame) + ": a " + kind + " comes into view behind the pad's " +
