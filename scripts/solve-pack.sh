@@ -5,7 +5,9 @@
 # replay).
 # Usage: scripts/solve-pack.sh [BUILD_DIR] (default build); SOLVE_SECONDS (default 20) is each
 # solve's budget, or SOLVE_TRIES a budget counted in tries (the same clears on any machine), JOBS (default: the cores) how many run at once, and PICTURES=DIR also draws each
-# stage's route in normal mode as DIR/STAGE.png. The solver's JSON, the clears (the most forgiving
+# stage's route in normal mode as DIR/STAGE.png. The stage's recorded clears
+# (tests/fixtures/inputs/STAGE-clear*.txt and STAGE-warp.txt) are given to the solver as known
+# clears: the most forgiving of its own and of those is kept. The solver's JSON, the clears (the most forgiving
 # STAGE.txt, the fastest fastest/STAGE.txt) and the logs stay in BUILD_DIR/solve-pack. To refresh the page of the stages and its pictures:
 #     PICTURES=docs/routes scripts/solve-pack.sh && scripts/stages_table.py build/solve-pack --write docs/stages.md
 set -euo pipefail
@@ -31,6 +33,9 @@ done | xargs -P "$jobs" -L 1 sh -c '
   name=$stage; flag=
   if [ "$mode" = easy ]; then name=$stage-easy; flag=--easy
   elif [ -n "$pictures" ]; then flag="--picture $pictures/$stage.png"; fi
+  for known in tests/fixtures/inputs/$stage-clear*.txt tests/fixtures/inputs/$stage-warp.txt; do
+    if [ -f "$known" ]; then flag="$flag --from $known"; fi
+  done
   "$build/zandelquest" solve "$stage" $flag $budget --quiet --json "$out/$name.json" \
     --out "$out/$name.txt" --fastest "$out/fastest/$name.txt" >"$out/$name.log" 2>&1 || true
 ' "$build" "$out" "$budget" "$pictures"

@@ -69,9 +69,8 @@ int writeNearMisses(StageRun& run, const solver::SolveResult& result, const solv
 
 const char* const kSolveUsage =
     "  zandelquest solve STAGE|MAP.tmx [--easy] [--assets DIR] [--seconds N | --tries N] [--seed N]\n"
-    "              [--out INPUT.txt] [--fastest INPUT.txt] [--json FILE] [--picture FILE.png]\n"
-    "              [--near-misses DIR]"
-    " [--quiet]\n";
+    "              [--out INPUT.txt] [--fastest INPUT.txt] [--from INPUT.txt ...] [--json FILE]\n"
+    "              [--picture FILE.png] [--near-misses DIR] [--quiet]\n";
 
 bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::string& error) {
     for (int i = first; i < argc; ++i) {
@@ -81,7 +80,8 @@ bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::s
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--assets" || a == "--seconds" || a == "--tries" || a == "--seed" || a == "--out" ||
-                   a == "--fastest" || a == "--json" || a == "--picture" || a == "--near-misses") {
+                   a == "--fastest" || a == "--from" || a == "--json" || a == "--picture" ||
+                   a == "--near-misses") {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;
@@ -91,6 +91,7 @@ bool parseSolveOptions(int argc, char** argv, int first, SolveOptions& o, std::s
             if (a == "--assets") o.assetsDir = v;
             if (a == "--out") o.outFile = v;
             if (a == "--fastest") o.fastestFile = v;
+            if (a == "--from") o.knownFiles.push_back(v);
             if (a == "--json") o.jsonFile = v;
             if (a == "--picture") o.pictureFile = v;
             if (a == "--near-misses") o.nearMissDir = v;
@@ -142,6 +143,14 @@ int runSolve(const SolveOptions& o) {
         return 2;
     }
     solver::SolveSettings settings;
+    for (const std::string& file : o.knownFiles) {
+        InputScript script;
+        if (!script.load(file, error)) {
+            std::fprintf(stderr, "zandelquest solve: %s\n", error.c_str());
+            return 2;
+        }
+        settings.known.push_back(script.events());
+    }
     settings.seconds = o.seconds;
     settings.seed = o.seed;
     settings.tries = o.tries;

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // zandelquest solve STAGE [--easy] [--assets DIR] [--seconds N] [--tries N] [--seed N] [--out INPUT.txt]
-//                   [--fastest INPUT.txt] [--json FILE] [--picture FILE.png] [--near-misses DIR]
+//                   [--fastest INPUT.txt] [--from INPUT.txt ...] [--json FILE] [--picture FILE.png]
+//                   [--near-misses DIR]
 // Searches an input that clears STAGE (a stage of the pack, or a map file NAME.tmx played as stage
 // NAME with the pack's pictures) and reports its tightest window. --out writes the most forgiving
-// clear found, --fastest the earliest-ending one. --near-misses writes a handful of
-// the search's tries that died, as runner inputs DIR/STAGE-near-N.txt, for the stage's death map. Exit code 0
-// with a clear, 1 without one, 2 for bad usage, an unknown stage or a map the game refuses.
+// clear found, --fastest the earliest-ending one. --from gives a clear known beforehand (a recorded
+// input), measured after the search like its own and kept when more forgiving. --near-misses writes a handful
+// of the search's tries that died, as runner inputs DIR/STAGE-near-N.txt, for the stage's death map. Exit
+// code 0 with a clear, 1 without one, 2 for bad usage, an unknown stage or a map the game refuses.
 struct SolveOptions {
     std::string stage;
     bool easy = false;
@@ -21,7 +24,8 @@ struct SolveOptions {
     std::string jsonFile;
     std::string pictureFile;
     std::string nearMissDir;
-    bool quiet = false; // no progress lines
+    std::vector<std::string> knownFiles; // --from
+    bool quiet = false;                  // no progress lines
 };
 
 extern const char* const kSolveUsage;

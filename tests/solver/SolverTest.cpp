@@ -222,6 +222,24 @@ TEST_F(SolverTest, ShortenerCutsANeedlessWaitAndTheFastestClearReplaysToItsFrame
     EXPECT_LE(intOf(s.json, "fastestEndFrame"), straight.frame + 10) << "no slower than a plain run";
 }
 
+TEST_F(SolverTest, KnownClearsAreMeasuredAfterTheSearchAndKeptWhenMoreForgiving) {
+    const std::string map = writeMap(floorStage(40, {{14, 3}}));
+    // A recorded run over the pit, and one that walks into it.
+    std::ofstream(dir_ + "/known.txt") << "1 press R\n95 press A\n120 release A\n";
+    std::ofstream(dir_ + "/dies.txt") << "1 press R\n";
+    // One try finds nothing: the clear reported is the known one, measured as the search's are.
+    Solve s = solve(map, "--tries 1 --from " + dir_ + "/dies.txt --from " + dir_ + "/known.txt");
+    ASSERT_EQ(s.exitCode, 0) << s.out;
+    EXPECT_EQ(intOf(s.json, "knownClears"), 1) << "the input that dies is not a clear";
+    EXPECT_EQ(e2e::field(s.json, "fromKnown"), "true");
+    EXPECT_GE(intOf(s.json, "tightestWindow"), 2) << s.out;
+    EXPECT_EQ(wonInRunner(map, eventsOf(s.json)), intOf(s.json, "endFrame"));
+
+    // Without it the same budget finds no clear; an unreadable input is bad usage.
+    EXPECT_EQ(solve(map, "--tries 1").exitCode, 1);
+    EXPECT_EQ(solve(map, "--tries 1 --from " + dir_ + "/missing.txt").exitCode, 2);
+}
+
 TEST_F(SolverTest, WallTallerThanAnyJumpIsNotClearedAndSaysWhatWasTried) {
     StageMap stage = floorStage(40, {});
     for (int r = 10; r < 18; ++r)

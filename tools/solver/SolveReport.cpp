@@ -31,6 +31,7 @@ std::string toJson(const SolveResult& r) {
     out += "],\"tightestWindow\":" + std::to_string(r.tightestWindow) +
            ",\"fastestEndFrame\":" + std::to_string(r.fastestEndFrame) +
            ",\"clearsFound\":" + std::to_string(r.clearsFound) +
+           ",\"knownClears\":" + std::to_string(r.knownClears) + ",\"fromKnown\":" + boolean(r.fromKnown) +
            ",\"framesSimulated\":" + std::to_string(r.framesSimulated) +
            ",\"seconds\":" + json::number(r.seconds) + ",\"situations\":" + std::to_string(r.situations) +
            ",\"gestures\":[";

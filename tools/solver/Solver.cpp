@@ -191,6 +191,21 @@ bool keepIfWider(StageRun& run, std::vector<InputEvent> events, std::vector<Even
     return true;
 }
 
+// Measures the windows of a clear and makes it the result's most forgiving one when its tightest
+// window is wider than the result's (or the result has none).
+bool takeIfWider(StageRun& run, const std::vector<InputEvent>& clear, Outcome outcome, SolveResult& result) {
+    WindowMeter meter(run, outcome.frame, outcome.frame + Solver::kSlackFrames);
+    std::vector<EventWindow> windows;
+    if (!meter.measure(clear, result.cleared ? result.tightestWindow : 0, windows)) return false;
+    centreInWindows(run, windows, outcome);
+    result.cleared = true;
+    result.ending = outcome.ending;
+    result.endFrame = outcome.frame;
+    result.events = std::move(windows);
+    result.tightestWindow = tightest(result.events);
+    return true;
+}
+
 } // namespace
 
 void centreInWindows(StageRun& run, std::vector<EventWindow>& windows, Outcome& outcome) {
@@ -311,21 +326,33 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
             faster(clear, smoothed);
             if (!measured.insert(describeRoute(clear)).second) continue;
 
-            WindowMeter meter(run, smoothed.frame, smoothed.frame + kSlackFrames);
-            std::vector<EventWindow> windows;
-            if (!meter.measure(clear, result.cleared ? result.tightestWindow : 0, windows)) continue;
-            centreInWindows(run, windows, smoothed);
-            if (!result.cleared) {
+            const bool first = !result.cleared;
+            if (!takeIfWider(run, clear, smoothed, result)) continue;
+            if (first) {
                 firstClearAt = since(start);
                 firstClearTry = tries;
             }
             lastBetterAt = since(start);
             lastBetterTry = tries;
-            result.cleared = true;
-            result.ending = smoothed.ending;
-            result.endFrame = smoothed.frame;
-            result.events = std::move(windows);
-            result.tightestWindow = tightest(result.events);
+        }
+    }
+    // Clears known beforehand (a recorded input) are measured as the search's own are, as given and
+    // smoothed, once the search is over: it goes as it would without them.
+    for (const std::vector<InputEvent>& known : settings.known) {
+        const int last = known.empty() ? 0 : known.back().frame;
+        const Outcome outcome = replay(run, known, last + kKnownTail);
+        if (!outcome.won()) continue;
+        ++result.knownClears;
+        std::vector<InputEvent> events;
+        for (const InputEvent& e : known)
+            if (e.frame <= outcome.frame) events.push_back(e);
+        faster(events, outcome);
+        if (takeIfWider(run, events, outcome, result)) result.fromKnown = true;
+        for (const bool waits : {true, false}) {
+            Outcome smoothed = outcome;
+            const std::vector<InputEvent> clear = withoutNeedless(run, events, smoothed, waits);
+            faster(clear, smoothed);
+            if (takeIfWider(run, clear, smoothed, result)) result.fromKnown = true;
         }
     }
     if (result.cleared) {

@@ -23,6 +23,9 @@ struct SolveSettings {
     std::function<void(const std::string&)> progress;
     // When given, told of every try that dies; the search goes exactly as without it.
     NearMisses* nearMisses = nullptr;
+    // Clears known beforehand (recorded inputs, frames from the stage's start): measured after the
+    // search like its own clears, and kept when more forgiving.
+    std::vector<std::vector<InputEvent>> known;
 };
 
 struct SolveResult {
@@ -36,6 +39,8 @@ struct SolveResult {
     int fastestEndFrame = 0;
     std::vector<InputEvent> fastest; // the earliest-ending clear found, shortened: it ends in fastestEndFrame
     int clearsFound = 0;
+    int knownClears = 0;    // how many of the known clears given still clear the stage
+    bool fromKnown = false; // the most forgiving clear is one of them, or made from one
     long long framesSimulated = 0;
     double seconds = 0;
     std::size_t situations = 0;
@@ -62,6 +67,8 @@ public:
     static constexpr int kSlackFrames = 300;
     // The tries of the race for a sooner clear, once a clear is found.
     static constexpr long long kRaceTries = 3000;
+    // How long a known clear is played past its last input for the stage to end.
+    static constexpr int kKnownTail = 3600;
 
     static SolveResult solve(StageRun& run, const SolveSettings& settings);
 };
