@@ -11,8 +11,9 @@ and the figures when:
   in either mode;
 - it has fewer than three tricks (its "trick" lines), but for the epilogue, the way home after the
   final opponent, which is the ending and not a stage of traps;
-- an area has fewer than two stages whose objects differ in easy mode ("noeasy", "oneasy") with a
-  tightest window wider in easy mode than in normal mode (the epilogue's area is its one stage);
+- an area has fewer than two stages that easy mode changes (objects there in one mode only, with
+  "noeasy" or "oneasy", or objects whose own rules are milder in easy mode) with a tightest window
+  wider in easy mode than in normal mode (the epilogue's area is its one stage);
 - an area's average fastest clear in normal mode is not longer than the area's before it (areas 1 to
   5, the areas of traps).
 Exits with 1 when a rule fails, 2 on bad usage.
@@ -89,7 +90,7 @@ def breaches(results, maps):
                     and easy["tightestWindow"] > normal["tightestWindow"]):
                 wider.append(stage)
         if len(wider) < LEAST_EASY_STAGES:
-            out.append(f"area {area} (easy): {counted(len(wider), 'stage')} with easy flags and a wider tightest window "
+            out.append(f"area {area} (easy): {counted(len(wider), 'stage')} that easy mode changes with a wider tightest window "
                        f"in easy mode ({', '.join(wider) or 'none'}), fewer than {LEAST_EASY_STAGES}")
     averages = {}
     for area in areas:

@@ -31,10 +31,23 @@ def objects_in(stage, easy, maps=MAPS):
     return count
 
 
+# Objects whose own rules are milder in easy mode (Classes/EnemyData): the falling traps that drop
+# when the hero comes under them set off sooner, so they fall ahead of him; the mirror likewise; the
+# penguin and alien generators send fewer; the shadow is slower; the fast spiked slime walks slower;
+# the cat leaps at a hero further behind it; the easy lift is there in easy mode only.
+EASY_RULE_OBJECTS = {
+    "fallringo", "hari", "cloud", "tyuui", "tyupa", "blackfall", "fall_pira", "fallstone2", "mirror",
+    "pengingen", "mpengen", "utyugen", "shadow", "harisura", "kuroneko", "easylift",
+}
+
+
 def easy_flagged(stage, maps=MAPS):
-    """Whether any object of the stage is there in one mode only."""
+    """Whether easy mode changes the stage: an object is there in one mode only, or an object's own
+    rules are milder in easy mode."""
     for words in _lines(stage, maps):
-        if words[0] == "enemy" and {w.split("=", 1)[0] for w in words[4:]} & {"noeasy", "oneasy"}:
+        if words[0] != "enemy" or len(words) < 2:
+            continue
+        if words[1] in EASY_RULE_OBJECTS or {w.split("=", 1)[0] for w in words[4:]} & {"noeasy", "oneasy"}:
             return True
     return False
 

@@ -96,16 +96,22 @@ TEST_F(ReadabilityTest, SomethingThatCanKillComingIntoViewBehindThePadIsReported
     }
 }
 
-TEST_F(ReadabilityTest, LeapingPenguinsComeFromBehindThePadByTheirOwnRuleAndAreNotReported) {
-    // Their generators put them beside the hero at the map's bottom edge, under the pad's band;
-    // a walker in that band on the same route is still reported.
-    for (const char* generator : {"pengingen", "mpengen"}) {
-        SCOPED_TRACE(generator);
+TEST_F(ReadabilityTest, LeapersFromBelowComeFromBehindThePadByTheirOwnRuleAndAreNotReported) {
+    // The generators put their penguins beside the hero at the map's bottom edge, under the pad's
+    // band, and a fire bubble leaps from the bottom row where its waking puts it; a walker in that
+    // band on the same route is still reported.
+    const struct {
+        const char* placed;
+        float x;
+        const char* leaper;
+    } cases[] = {{"pengingen", 300, "Tobipen"}, {"mpengen", 300, "Tobipen"}, {"babble", 900, "Babble"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.placed);
         StageMap map = floors(6, 5);
-        map.enemies = {enemyAt(generator, 300, 200), enemyAt("kuri", 1100, 5 * stagetest::kCell + 12.5f)};
+        map.enemies = {enemyAt(c.placed, c.x, 200), enemyAt("kuri", 1100, 5 * stagetest::kCell + 12.5f)};
         const auto breaches = routeBreaches(map, "1 press R\n400 release R\n");
-        EXPECT_FALSE(std::any_of(breaches.begin(), breaches.end(), [](const std::string& b) {
-            return b.find("Tobipen") != std::string::npos;
+        EXPECT_FALSE(std::any_of(breaches.begin(), breaches.end(), [&](const std::string& b) {
+            return b.find(c.leaper) != std::string::npos;
         })) << ::testing::PrintToString(breaches);
         EXPECT_TRUE(std::any_of(breaches.begin(), breaches.end(), [](const std::string& b) {
             return b.find("a Kuri comes into view") != std::string::npos;

@@ -7,6 +7,8 @@
 
 #include "Playback.h"
 #include "Shortener.h"
+#include "Solver.h"
+#include "Windows.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,17 @@ protected:
         map.events = {startAt(100, kOnFloor),
                       mapObject("clear", (columns - 4) * 25.0f, 50, 50, 100, {{"clear", "1"}})};
         return map;
+    }
+
+    // With the jet, taken at the start, every jump is the same: no height to hold, nothing to do in
+    // the air. A strip along the floor that kills at a touch, as long as the jump clears less a
+    // hair, leaves one place to leave from: x = 300, where the hero's box just misses the strip on
+    // the way up (its right edge at 307.5 a frame before) and on the way down (its left edge at 420).
+    static StageMap jetStripStage() {
+        StageMap stage = floorStage(40, {});
+        stage.events.push_back(mapObject("death", 307.5f, 50, 112.5f, 5, {{"move", "2"}}));
+        stage.enemies = {enemyAt("item_jet", 100, kOnFloor)};
+        return stage;
     }
 
     std::string writeMap(const StageMap& map, const std::string& name = "9-1") {
@@ -253,19 +266,68 @@ TEST_F(SolverTest, WallTallerThanAnyJumpIsNotClearedAndSaysWhatWasTried) {
     EXPECT_GT(intOf(s.json, "framesSimulated"), 0);
 }
 
-TEST_F(SolverTest, JumpThatMustLeaveInOneExactFrameHasAWindowOfOne) {
-    // With the jet, taken at the start, every jump is the same: no height to hold, nothing to do in
-    // the air. A strip along the floor that kills at a touch, as long as the jump clears less a
-    // hair, leaves one place to leave from: x = 300, where the hero's box just misses the strip on
-    // the way up (its right edge at 307.5 a frame before) and on the way down (its left edge at 420).
-    StageMap stage = floorStage(40, {});
-    stage.events.push_back(mapObject("death", 307.5f, 50, 112.5f, 5, {{"move", "2"}}));
-    stage.enemies = {enemyAt("item_jet", 100, kOnFloor)};
-    const std::string map = writeMap(stage);
+TEST_F(SolverTest, JumpThatMustLeaveInOneExactFrameHasAWindowOfOneAndTheInputsBeforeItMoveWithTheRest) {
+    const std::string map = writeMap(jetStripStage());
     Solve s = solve(map, "--tries 3000");
     ASSERT_EQ(s.exitCode, 0) << s.out;
     EXPECT_EQ(intOf(s.json, "tightestWindow"), 1) << s.out;
-    EXPECT_EQ(wonInRunner(map, eventsOf(s.json)), intOf(s.json, "endFrame"));
+    const std::vector<Window> events = eventsOf(s.json);
+    EXPECT_EQ(wonInRunner(map, events), intOf(s.json, "endFrame"));
+    // The first press of R alone leaves the jump at another place, but nothing on this stage runs
+    // on time: with the events of its frame and the rest of the route after it, it may come a good
+    // deal later.
+    const auto run =
+        std::find_if(events.begin(), events.end(), [](const Window& w) { return w.event == "press R"; });
+    ASSERT_NE(run, events.end()) << s.out;
+    EXPECT_GE(run->latest - run->earliest + 1, 10) << s.out;
+    std::vector<Window> late = events;
+    for (Window& w : late)
+        if (w.frame >= run->frame) w.frame += run->latest - run->frame;
+    EXPECT_GT(wonInRunner(map, late), 0) << "the route from there on as late as the window says";
+}
+
+TEST_F(SolverTest, InputsThatOnlyPlaceTheHeroForAnExactJumpAreMeasuredAsAPlayerMakesThem) {
+    // On the jet stage the jump must leave from one place; a run there with a turn, a step back
+    // and a stop puts the hero at that place only as each of its inputs stands, alone. Carried as
+    // a player makes them (the rest after a late turn, a step with its end, a stop made up by
+    // going on sooner) they ask nothing exact: only the jump does.
+    std::string error;
+    bool refused = false;
+    std::unique_ptr<StageRun> run = StageRun::open({writeMap(jetStripStage()), false, kPack}, error, refused);
+    ASSERT_TRUE(run) << error;
+    using K = InputEvent::Kind;
+    auto at = [](int frame, K kind, char button) {
+        InputEvent e;
+        e.frame = frame;
+        e.kind = kind;
+        e.button = button;
+        return e;
+    };
+    int leave = 0;
+    for (int f = 2; f < 200 && !leave; ++f)
+        if (solver::replay(*run, {at(1, K::Press, 'R'), at(f, K::Press, 'A'), at(f + 10, K::Release, 'A')},
+                           1000)
+                .won())
+            leave = f;
+    ASSERT_GT(leave, 0) << "a run and a jump clear the stage";
+    // 19 frames to the right, 6 back, a stop, then on: the jump leaves 46 frames later, from the same place.
+    const std::vector<InputEvent> clear = {at(1, K::Press, 'R'),           at(20, K::Release, 'R'),
+                                           at(20, K::Press, 'L'),          at(26, K::Release, 'L'),
+                                           at(60, K::Press, 'R'),          at(leave + 46, K::Press, 'A'),
+                                           at(leave + 56, K::Release, 'A')};
+    const solver::Outcome outcome = solver::replay(*run, clear, 1000);
+    ASSERT_TRUE(outcome.won());
+    solver::WindowMeter meter(*run, outcome.frame, outcome.frame + solver::Solver::kSlackFrames);
+    std::vector<solver::EventWindow> windows;
+    ASSERT_TRUE(meter.measure(clear, 0, windows));
+    // (The release of R may come later alone: the press of L turns the hero all the same.)
+    for (std::size_t i : {2u, 3u, 4u, 5u})
+        EXPECT_EQ(windows[i].width(), 1) << "alone, event " << i << " places the jump";
+    meter.widenNarrow(windows);
+    EXPECT_EQ(windows[5].width(), 1) << "the jump is as exact as the stage makes it";
+    for (std::size_t i : {1u, 2u, 3u, 4u})
+        EXPECT_GE(windows[i].width(), 5)
+            << "event " << i << ", carried: " << windows[i].earliest << ".." << windows[i].latest;
 }
 
 TEST_F(SolverTest, FallingTrapInALowPassageIsClearedByLettingItFallFirst) {

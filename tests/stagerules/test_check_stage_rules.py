@@ -74,10 +74,12 @@ class StageRulesTest(unittest.TestCase):
             (changed("2-2", lines=THREE_TRICKS[:2] + ["enemy kuri 12 13 noeasy"]),
              (), "2-2: 2 tricks, fewer than 3"),
             (changed("1-2", lines=THREE_TRICKS + ["enemy ringo 12 13"]),
-             (), "area 1 (easy): 1 stage with easy flags and a wider tightest window in easy mode (1-1), "
+             (), "area 1 (easy): 1 stage that easy mode changes with a wider tightest window in easy mode (1-1), "
                  "fewer than 2"),
+            # A plain apple is the same in both modes; a falling one sets off sooner in easy mode.
+            (changed("1-2", lines=THREE_TRICKS + ["enemy fallringo 12 8"]), (), None),
             (changed("2-1", "easy", (True, 6, 901)),
-             (), "area 2 (easy): 1 stage with easy flags and a wider tightest window in easy mode (2-2), "
+             (), "area 2 (easy): 1 stage that easy mode changes with a wider tightest window in easy mode (2-2), "
                  "fewer than 2"),
             (changed("2-2", "normal", (True, 6, 899)),
              (), "area 2 (normal): average fastest clear 15.0 s, not longer than area 1's 15.0 s"),
@@ -85,6 +87,9 @@ class StageRulesTest(unittest.TestCase):
         for pack, missing, breach in cases:
             with self.subTest(breach=breach):
                 code, out = check(pack, missing)
+                if breach is None:
+                    self.assertEqual((code, out), (0, ["stage rules: every stage keeps them"]))
+                    continue
                 self.assertEqual(code, 1)
                 # A stage without a clear also leaves its area short of easy stages.
                 self.assertTrue(out[0].startswith(breach), out)

@@ -39,6 +39,7 @@ const std::map<char, Glyph>& glyphs() {
         {'D', {"", false}},
         {'s', {"sign", false}},
         {'x', {"letter", false}},
+        {'v', {"paws", false}},
     };
     return kGlyphs;
 }

@@ -338,6 +338,7 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
     }
     // Clears known beforehand (a recorded input) are measured as the search's own are, as given and
     // smoothed, once the search is over: it goes as it would without them.
+    const SolveResult searched = result;
     for (const std::vector<InputEvent>& known : settings.known) {
         const int last = known.empty() ? 0 : known.back().frame;
         const Outcome outcome = replay(run, known, last + kKnownTail);
@@ -367,11 +368,28 @@ SolveResult Solver::solve(StageRun& run, const SolveSettings& settings) {
                 if (e.frame <= found->outcome.frame) events.push_back(e);
             faster(events, found->outcome);
         }
-        Outcome outcome{result.ending, result.endFrame};
-        centreOneByOne(run, result.events, outcome);
-        result.endFrame = outcome.frame;
-        result.tightestWindow = tightest(result.events);
-        faster(result.input(), outcome);
+        // Centred one by one and its narrow windows widened; a known clear that was more forgiving
+        // than the search's, its events moved alone, is kept only while it still is.
+        auto finish = [&](SolveResult& r) {
+            Outcome o{r.ending, r.endFrame};
+            centreOneByOne(run, r.events, o);
+            r.endFrame = o.frame;
+            WindowMeter(run, o.frame, o.frame + kSlackFrames).widenNarrow(r.events);
+            r.tightestWindow = tightest(r.events);
+            faster(r.input(), o);
+        };
+        finish(result);
+        if (result.fromKnown && searched.cleared) {
+            SolveResult own = searched;
+            finish(own);
+            if (own.tightestWindow > result.tightestWindow) {
+                result.ending = own.ending;
+                result.endFrame = own.endFrame;
+                result.events = std::move(own.events);
+                result.tightestWindow = own.tightestWindow;
+                result.fromKnown = false;
+            }
+        }
         result.fastest = Shortener(run).shorten(fastestEvents, fastest);
         result.fastestEndFrame = fastest.frame;
     }

@@ -50,9 +50,12 @@ const std::set<std::string>& harmlessKinds() {
 // Objects that come into view where their own rule puts them, whatever the stage does: the leaping
 // penguins are spawned by their generators at a fixed side offset from the hero (192 or 240
 // points) at the map's bottom edge, below the screen, so the pad's buttons cover the edge they
-// leap out of on every stage. No stage can move them out from behind a button.
+// leap out of on every stage. The fire bubble leaps out of the bottom row 60 frames after it
+// wakes, which it does a fixed distance ahead of the view: for a hero walking on, that first leap
+// always rises at the jump button's inner edge (and the next ones, 60 frames of waiting apart,
+// over the arrows). No stage can move them out from behind a button.
 const std::set<std::string>& placedByTheirOwnRule() {
-    static const std::set<std::string> kinds = {"Tobipen", "MTobipen"};
+    static const std::set<std::string> kinds = {"Tobipen", "MTobipen", "Babble"};
     return kinds;
 }
 
