@@ -39,6 +39,10 @@ const std::map<char, Glyph>& glyphs() {
         {'D', {"", false}},
         {'s', {"sign", false}},
         {'x', {"letter", false}},
+        {'%', {"cracked", true}},
+        {':', {"hint", false}},
+        {'_', {"shadow", false}},
+        {'&', {"block_cracked", true}},
         {'v', {"paws", false}},
     };
     return kGlyphs;
