@@ -166,7 +166,7 @@ TEST(SceneFlowEndToEnd, DeathRetryRetireAndGiveUpFollowTheSceneTimings) {
 }
 
 TEST(SceneFlowEndToEnd, ClearOfAreaOneReturnsToTheStageSelectWhichWalksOnToAreaTwo) {
-    e2e::Run run = playFromSplash("flow-clear-area1.txt", 8435, e2e::tempDir());
+    e2e::Run run = playFromSplash("flow-clear-area1.txt", 8470, e2e::tempDir());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     Frames f(run.dump);
     int stage = expectOpeningIntoStageOneOne(f);

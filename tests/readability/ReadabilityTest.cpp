@@ -96,6 +96,15 @@ TEST_F(ReadabilityTest, SomethingThatCanKillComingIntoViewBehindThePadIsReported
     }
 }
 
+TEST_F(ReadabilityTest, SomethingStandingOnAFloorAboveThePadIsNotBehindItWhateverItsAnchor) {
+    // A tree stands on its foot (its anchor at the bottom), on the hero's floor, above the buttons:
+    // a box centred on its foot would reach down behind the jump button.
+    StageMap map = floors(6, 6);
+    map.enemies = {enemyAt("tree", 1100, 6 * stagetest::kCell)};
+    const auto breaches = routeBreaches(map, "1 press R\n400 release R\n");
+    EXPECT_TRUE(breaches.empty()) << ::testing::PrintToString(breaches);
+}
+
 TEST_F(ReadabilityTest, LeapersFromBelowComeFromBehindThePadByTheirOwnRuleAndAreNotReported) {
     // The generators put their penguins beside the hero at the map's bottom edge, under the pad's
     // band, and a fire bubble leaps from the bottom row where its waking puts it; a walker in that

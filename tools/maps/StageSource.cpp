@@ -39,7 +39,12 @@ const std::map<char, Glyph>& glyphs() {
         {'D', {"", false}},
         {'s', {"sign", false}},
         {'x', {"letter", false}},
+        {'%', {"cracked", true}},
+        {':', {"hint", false}},
+        {'_', {"shadow", false}},
+        {'&', {"block_cracked", true}},
         {'v', {"paws", false}},
+        {'e', {"pit_eyes", false}},
     };
     return kGlyphs;
 }

@@ -64,9 +64,12 @@ std::string lower(std::string s) {
     return s;
 }
 
-// The screen rectangle of a sprite centred on a screen point.
-engine::Rect boxAround(const engine::Vec2& centre, const engine::Size& size) {
-    return {centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height};
+// The screen rectangle of a node drawn at a screen point, by its anchor (a tree stands on its foot,
+// most sprites hang on their centre).
+engine::Rect boxAt(const engine::Node& node, const engine::Vec2& at) {
+    const engine::Size size = node.getContentSize();
+    const engine::Vec2 anchor = node.getAnchorPointInPoints();
+    return {at.x - anchor.x, at.y - anchor.y, size.width, size.height};
 }
 
 // The pad buttons' rectangles on the screen, by button letter.
@@ -76,7 +79,7 @@ std::map<char, engine::Rect> padButtonBoxes(const GameSceneLayer& stage) {
     for (char letter : kPadButtons) {
         SpriteBtn* b = stage.controlLayer->buttonFor(letter);
         if (!b || !b->getParent()) continue;
-        boxes[letter] = boxAround(b->getParent()->convertToWorldSpace(b->getPosition()), b->getContentSize());
+        boxes[letter] = boxAt(*b, b->getParent()->convertToWorldSpace(b->getPosition()));
     }
     return boxes;
 }
@@ -154,7 +157,7 @@ std::vector<Breach> checkRoute(const std::string& packDir, const std::string& st
         // Standing: no vertical speed and the same height as a frame before.
         const bool standing = hero->speedY == 0 && hero->mapPos.y == lastY && hero->state == 0;
         lastY = hero->mapPos.y;
-        const engine::Rect heroBox = boxAround(run->screenPoint(hero->mapPos), hero->getContentSize());
+        const engine::Rect heroBox = boxAt(*hero, run->screenPoint(hero->mapPos));
         if (char b = standing ? buttonOver(buttons, heroBox) : 0; b && heroReported.insert(b).second)
             out.push_back({file, route,
                            at(frame) + ": the hero stands under the pad's " + std::string(1, b) + " button"});
@@ -162,7 +165,7 @@ std::vector<Breach> checkRoute(const std::string& packDir, const std::string& st
         for (const auto& ref : *scene->objects) {
             auto* e = dynamic_cast<Enemy*>(ref.get());
             if (!e || !e->isActive || harmlessKinds().count(e->describe())) continue;
-            const engine::Rect box = boxAround(run->screenPoint(e->mapPos), e->getContentSize());
+            const engine::Rect box = boxAt(*e, run->screenPoint(e->mapPos));
             if (!box.intersectsRect(screen)) continue;
             nowInView[e] = ref;
             const std::string kind = e->describe();
